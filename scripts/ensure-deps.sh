@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs, through apt-get, whatever Debian packages the build, the game or
+# the tests need and the machine does not have yet. Safe to run every time:
+# when everything is present it only asks dpkg and returns.
+#
+#   scripts/ensure-deps.sh build   # compiler, Qt, sound libraries, fonts
+#   scripts/ensure-deps.sh test    # the above plus Xvfb, a sound server, sox, ...
+set -euo pipefail
+
+build_pkgs=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-qpa-plugins libgl-dev
+  libpulse-dev libsndfile1-dev
+  fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-dejavu-core
+  sox
+)
+test_pkgs=(
+  xvfb xauth xdotool imagemagick
+  pulseaudio pulseaudio-utils
+  poppler-utils
+)
+
+want=("${build_pkgs[@]}")
+if [ "${1:-build}" = test ]; then
+  want+=("${test_pkgs[@]}")
+fi
+
+missing=()
+for p in "${want[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "Packages missing and neither root nor sudo available: ${missing[*]}" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
