@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// The game's text files are one byte a character in Windows-1252 and are
+// always replaced whole.
+namespace kwintop::textfile {
+
+// A character the code page lacks becomes '?', so every character is one byte.
+QByteArray encode(QStringView text);
+QString decode(QByteArrayView bytes);
+
+// A text as it may stand between double quotes on one line: a double quote
+// would end the field early and a line break would split the record, so they
+// become an apostrophe and a blank.
+QString fieldSafe(QString text);
+
+// Writes through a temporary file renamed over the target, so a failed write
+// (full disk, read-only folder, crash) leaves the previous file whole.
+bool replaceWhole(const QString& path, const QByteArray& bytes);
+
+} // namespace kwintop::textfile
