@@ -1,0 +1,75 @@
+#pragma once
+
+#include "FakeBoard.h"
+#include "Game.h"
+#include "ScriptedRandom.h"
+
+#include <array>
+#include <initializer_list>
+
+namespace kwintop {
+
+// One board's game on a fake board, with dice the test chooses.
+struct Table {
+    FakeBoard board;
+    ModKwintop mod;
+    ScriptedRandom rng;
+    Game game{board, mod, rng};
+
+    Table()
+    {
+        mod.UnlockPassword = "marble";
+        mod.CheatPassword = "tulip";
+    }
+
+    GameState& state() { return game.state(); }
+
+    // The numbers board's load order.
+    void load()
+    {
+        game.seedDice();
+        game.loadClockText();
+        game.drawFirstDice();
+        game.resetMarks();
+        game.resetRollCounter();
+        game.releaseHoldFlags();
+        game.ToolTips();
+    }
+
+    // Lay the dice down as they would show after a roll.
+    void setDice(std::initializer_list<int> faces)
+    {
+        int i = 0;
+        for (int f : faces) {
+            state().DieVal[i] = static_cast<int16_t>(f);
+            board.dieText[i] = std::to_string(f);
+            ++i;
+        }
+    }
+
+    void roll(std::initializer_list<int> faces)
+    {
+        rng.queueRoll(faces, state().HoldFlag);
+        game.Roll();
+    }
+
+    void commit(int box) { game.boxMouseDown(box, MouseButton::Left); }
+
+    // Commit `box` with these dice; the next turn's automatic roll draws
+    // whatever the source falls back to.
+    void play(int box, std::initializer_list<int> faces)
+    {
+        setDice(faces);
+        commit(box);
+    }
+
+    void enter(const std::string& text)
+    {
+        if (!board.entryVisible)
+            game.pwPressed();
+        board.entry = text;
+        game.evaluateEntry();
+    }
+};
+
+} // namespace kwintop
