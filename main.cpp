@@ -1,9 +1,38 @@
-#include "KwintopVersion.h"
+#include "AccessCodes.h"
+#include "Design.h"
+#include "Program.h"
+#include "Sound.h"
 
-#include <cstdio>
+#include <QApplication>
+#include <QIcon>
 
-int main()
+#include <memory>
+
+namespace {
+
+// TODO(lead): replace with the real wave player once the sound layer has one.
+class SilentSound final : public kwintop::Sound {
+public:
+    void PlaySound(const std::string&) override {}
+    void close() override {}
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
 {
-    std::printf("Kwintop %s: the rules are built; the game window comes next.\n", kwintop::version::text);
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion")); // paints buttons in their own colours
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
+    kwintop::design::installFontSubstitutes();
+
+    kwintop::Program program(std::make_unique<SilentSound>());
+    kwintop::AccessCodes::load(program.mod());
+
+    // Until the start-up window offers the choice, "dice" as the only
+    // argument opens the dice board; anything else the numbers board.
+    const QStringList args = QApplication::arguments();
+    const bool dice = args.size() == 2 && args.at(1) == QLatin1String("dice");
+    program.start(dice ? kwintop::Program::BoardChoice::Dice : kwintop::Program::BoardChoice::Numbers);
+    return QApplication::exec();
 }

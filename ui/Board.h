@@ -1,0 +1,181 @@
+#pragma once
+
+#include "BoardOperations.h"
+#include "Game.h"
+#include "ModKwintop.h"
+
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <span>
+
+class QFrame;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace kwintop {
+
+class BoardLabel;
+class ClickFrame;
+class PressButton;
+class RandomSource;
+class SettingsCheckBox;
+class SettingsStore;
+class Sound;
+
+// Where a control stands, in twips, by its objectName.
+struct Place {
+    const char* name;
+    int left, top, width, height;
+};
+
+// What sets one board's design apart from the other's, for the controls
+// both boards have.
+struct BoardLayout {
+    std::span<const Place> places;  // every shared control outside the scorecard
+    int scorecardDrop = 0;          // twips the scorecard and its lines sit lower
+    int rightPreviewLeft = 6105;    // left of the previews of the third column
+    const char* sumTooltip = "";    // tooltip of 3 of Kind, 4 of Kind and Chance
+    const char* resetHoldCaption = "";
+    const char* warningCaption = "";
+    const char* statusStripName = "";
+    const char* statusDesignText = "";
+};
+
+// The part of a game window that both boards share: every common control,
+// the wiring of their events to the rules, the window's life (load, restart,
+// exit, unload), the clock and the settings check boxes. A board says where
+// its controls stand and how it shows a die and a hold.
+class Board : public QWidget, public BoardOperations {
+    Q_OBJECT
+public:
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+
+    Board(const BoardLayout& layout, ModKwintop& mod, SettingsStore& settings, RandomSource& random,
+          Sound& sound, QWidget* parent = nullptr);
+    ~Board() override;
+
+    // The window's load sequence; each board runs the steps in its own order.
+    virtual void load() = 0;
+
+    Game& game() { return m_game; }
+
+    // Exit hands over to whoever closes the program's windows in order;
+    // without one the board just closes itself.
+    void setExitHandler(std::function<void()> handler) { m_exitHandler = std::move(handler); }
+    // A click on the total; nothing happens without one.
+    void setHighScoresHandler(std::function<void()> handler) { m_highScoresHandler = std::move(handler); }
+    void setClock(Clock clock);
+
+    // Runs the clock's one-second step at once.
+    void tick();
+
+    // BoardOperations, the parts both boards show alike.
+    void showDieValue(int die, int16_t value) override;
+    void setBoxEnabled(int box, bool enabled) override;
+    void showBoxScore(int box, const std::string& text) override;
+    void showPreview(int box, const std::string& text) override;
+    void hidePreview(int box) override;
+    void showTotalScore(const std::string& text) override;
+    void showPartOneTotal(const std::string& text) override;
+    void setPartOneTotalVisible(bool visible) override;
+    void setPartOneCaption(const std::string& text) override;
+    void showBonus(const std::string& text) override;
+    void setRollLabel(const std::string& text) override;
+    void setRollLabelFontSize(int points) override;
+    void setRollEnabled(bool enabled) override;
+    void focusRoll() override;
+    void setHoldButtonsEnabled(bool enabled) override;
+    void setResetHoldEnabled(bool enabled) override;
+    void focusResetHold() override;
+    void setPwEnabled(bool enabled) override;
+    void setSettingsControlsVisible(bool visible) override;
+    bool warningTicked() const override;
+    void setClockRunning(bool running) override;
+    void setClockText(const std::string& text) override;
+    std::string clockText() const override;
+    std::string statusText() const override;
+    void setStatus(const std::string& text) override;
+    void setStatusColor(VbColor color) override;
+    int askConfirmation(const std::string& text, const std::string& title) override;
+    bool entryBoxVisible() const override;
+    void setEntryBoxVisible(bool visible) override;
+    void focusEntryBox() override;
+    std::string entryText() const override;
+    void clearEntryText() override;
+
+protected:
+    // Load steps that both boards share.
+    void centreOnScreen();
+    void setVersionCaption();
+    void readSettings();
+    void markLoaded() { m_loaded = true; }
+
+    // The settings file is rewritten from the module values.
+    void saveConfig();
+
+    ModKwintop& mod() { return m_mod; }
+    const ModKwintop& mod() const { return m_mod; }
+    BoardLabel* valueLabel(int die) const { return m_value[die]; }
+    PressButton* rollButton() const { return m_roll; }
+    SettingsCheckBox* warningBox() const { return m_warning; }
+    void placeAll(std::span<const Place> places);
+    void giveFocus(QWidget* control);
+
+    void closeEvent(QCloseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void buildDiceArea(const BoardLayout& layout);
+    void buildScorecard(const BoardLayout& layout);
+    void buildTotals();
+    void buildBottomRow(const BoardLayout& layout);
+    void wireEvents();
+    void setTabOrder();
+
+    void restartClicked();
+    void exitClicked();
+    void settingsBoxReleased(SettingsCheckBox* box, int16_t& setting);
+    void highScoresClicked();
+    void unload();
+
+    ModKwintop& m_mod;
+    SettingsStore& m_settings;
+    Sound& m_sound;
+    Game m_game;
+    Clock m_clock;
+    int m_scorecardDrop = 0;
+    bool m_loaded = false;
+    std::function<void()> m_exitHandler;
+    std::function<void()> m_highScoresHandler;
+
+    std::array<BoardLabel*, DiceCount> m_value{};
+    std::array<QPushButton*, DiceCount> m_hold{};
+    PressButton* m_roll = nullptr;
+    BoardLabel* m_rollNum = nullptr;
+    QPushButton* m_resetHold = nullptr;
+    SettingsCheckBox* m_warning = nullptr;
+    SettingsCheckBox* m_soundBox = nullptr;
+    std::array<PressButton*, BoxCount> m_box{};
+    std::array<BoardLabel*, BoxCount> m_score{};
+    std::array<BoardLabel*, BoxCount> m_preview{};
+    BoardLabel* m_bonus = nullptr;
+    BoardLabel* m_partOneCaption = nullptr;
+    BoardLabel* m_partOne = nullptr;
+    ClickFrame* m_frame = nullptr;
+    BoardLabel* m_totalCaption = nullptr;
+    BoardLabel* m_total = nullptr;
+    QLineEdit* m_entry = nullptr;
+    PressButton* m_pw = nullptr;
+    QPushButton* m_restart = nullptr;
+    QPushButton* m_exit = nullptr;
+    BoardLabel* m_time = nullptr;
+    QFrame* m_strip = nullptr;
+    BoardLabel* m_status = nullptr;
+    QTimer* m_timer = nullptr;
+};
+
+} // namespace kwintop

@@ -1,0 +1,55 @@
+#include "Design.h"
+
+#include <QtGlobal>
+#include <cstring>
+
+namespace kwintop::design {
+
+int px(int twips)
+{
+    return qRound(static_cast<double>(twips) / TwipsPerPixel);
+}
+
+QRect rect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QPoint point(int left, int top)
+{
+    return QPoint(px(left), px(top));
+}
+
+QColor color(VbColor value, const QPalette& palette)
+{
+    switch (value) {
+    case WindowBackground: return palette.color(QPalette::Base);
+    case WindowText: return palette.color(QPalette::Text);
+    case HighlightText: return palette.color(QPalette::HighlightedText);
+    default: break;
+    }
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+QFont font(const char* face, double points, bool bold, bool italic)
+{
+    QFont f(QString::fromLatin1(face));
+    f.setPointSizeF(points);
+    // The rounded face is a bold face by its very name; its stand-in has
+    // separate weights, so ask for the bold one.
+    const bool boldFace = std::strcmp(face, "Arial Rounded MT Bold") == 0;
+    f.setBold(bold || boldFace);
+    f.setItalic(italic);
+    return f;
+}
+
+void installFontSubstitutes()
+{
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+    QFont::insertSubstitution(QStringLiteral("Arial Rounded MT Bold"), QStringLiteral("Comfortaa"));
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+} // namespace kwintop::design

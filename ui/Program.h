@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ModKwintop.h"
+#include "RandomSource.h"
+#include "SettingsStore.h"
+
+#include <memory>
+
+namespace kwintop {
+
+class Board;
+class Sound;
+class frmDice;
+class frmNumbers;
+
+// The program as a whole: the values every window shares, the settings
+// store, the sound player and the windows, and the order in which an exit
+// closes them. Not a window itself.
+class Program {
+public:
+    enum class BoardChoice { Numbers, Dice };
+
+    explicit Program(std::unique_ptr<Sound> sound);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    ModKwintop& mod() { return m_mod; }
+
+    // Loads the dice board hidden, as every run does, then shows the chosen
+    // board and starts the game clock.
+    void start(BoardChoice choice);
+
+    // The dice board, loaded (hidden) the first time it is asked for.
+    frmDice& diceBoard();
+    // Shows a board, loading the numbers board first if need be; the game
+    // clock counts from here.
+    void showBoard(BoardChoice choice);
+
+    frmNumbers* numbersBoard() const { return m_numbers.get(); }
+
+private:
+    void attach(Board& board);
+    void exitFrom(Board& board);
+    void gameOver(Board& board);
+    void showHighScores(Board& board);
+
+    ModKwintop m_mod;
+    SettingsStore m_settings;
+    std::unique_ptr<Sound> m_sound;
+    ClockRandom m_diceRandom;
+    ClockRandom m_numbersRandom;
+    std::unique_ptr<frmDice> m_dice;
+    std::unique_ptr<frmNumbers> m_numbers;
+};
+
+} // namespace kwintop
