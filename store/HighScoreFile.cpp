@@ -134,13 +134,15 @@ QString quoted(const QString& text)
     return QLatin1Char('"') + textfile::fieldSafe(text) + QLatin1Char('"');
 }
 
-QByteArray layout(const HighScoreList& list)
+enum class TimeForm { Quoted, AsRead };
+
+QByteArray layout(const HighScoreList& list, TimeForm timeForm)
 {
     QByteArray bytes;
     for (const HighScoreRecord& r : list) {
         // A bare Time is kept bare only while it cannot be mistaken for
         // something else when read back.
-        const bool bare = !r.TimeQuoted
+        const bool bare = timeForm == TimeForm::AsRead && !r.TimeQuoted
             && !r.Time.contains(QLatin1Char(',')) && r.Time == textfile::fieldSafe(r.Time);
         const QString line = QString::number(r.Score) + QLatin1Char(',')
             + quoted(r.Name) + QLatin1Char(',')
@@ -213,19 +215,19 @@ HighScoreList HighScoreFile::read() const
 
 bool HighScoreFile::write(const HighScoreList& list) const
 {
-    return textfile::replaceWhole(path(ListFileName), layout(list));
+    return textfile::replaceWhole(path(ListFileName), layout(list, TimeForm::Quoted));
 }
 
 bool HighScoreFile::writeBackup(const HighScoreList& list) const
 {
-    return textfile::replaceWhole(path(BackupFileName), layout(list));
+    return textfile::replaceWhole(path(BackupFileName), layout(list, TimeForm::Quoted));
 }
 
 bool HighScoreFile::SortHighScores() const
 {
     HighScoreList list = exists() ? read() : emptyList();
     exchangeSort(list);
-    return write(list);
+    return textfile::replaceWhole(path(ListFileName), layout(list, TimeForm::AsRead));
 }
 
 bool HighScoreFile::reset() const

@@ -23,12 +23,15 @@ public:
 
     bool exists() const;
     HighScoreList read() const;
-    // Both replace the file whole; false when it could not be written, in
-    // which case the previous file is left as it was.
+    // Both replace the file whole, every Time between double quotes; false
+    // when it could not be written, in which case the previous file is left
+    // as it was.
     bool write(const HighScoreList& list) const;
     bool writeBackup(const HighScoreList& list) const;
     // Reads the list (twenty empty slots when there is no file), orders it by
     // descending score with the game's own exchange sort and writes it back.
+    // Each Time keeps the form it was read in, bare or quoted, except that a
+    // record the sort brings forward gets it quoted.
     bool SortHighScores() const;
     // Twenty cleared slots: 0,"",3,"",""
     bool reset() const;

@@ -51,7 +51,10 @@ QString fieldSafe(QString text)
 bool replaceWhole(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (the disk filling up part-way) shows
+    // in the count returned here. Through Qt's write buffer it is lost on
+    // flush and commit() then renames a cut-off file over the good one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -1,0 +1,445 @@
+#include "ConfigFile.h"
+#include "HighScoreFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <csignal>
+#include <sys/fsuid.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kwintop;
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(qEnvironmentVariable("KWINTOP_TEST_DATA") + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QByteArray contents(const QDir& dir, const QString& name)
+{
+    QFile file(dir.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void put(const QDir& dir, const QString& name, const QByteArray& bytes)
+{
+    QFile file(dir.filePath(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray repeatLine(const QByteArray& line)
+{
+    return line.repeated(HighScoreCount);
+}
+
+// One record as score|name|rolls|date|time, to compare whole lists at a glance.
+QString summary(const HighScoreRecord& r)
+{
+    return QStringLiteral("%1|%2|%3|%4|%5").arg(r.Score).arg(r.Name).arg(r.Rolls).arg(r.Date, r.Time);
+}
+
+QStringList summaries(const HighScoreList& list)
+{
+    QStringList out;
+    for (const HighScoreRecord& r : list)
+        out << summary(r);
+    return out;
+}
+
+// Twenty empty slots except the ranks given (1-based).
+QStringList slotsWith(const QMap<int, QString>& filled)
+{
+    QStringList out;
+    for (int rank = 1; rank <= HighScoreCount; ++rank)
+        out << filled.value(rank, QStringLiteral("0||0||"));
+    return out;
+}
+
+HighScoreRecord entry(int16_t score, const QString& name, int16_t rolls = 3)
+{
+    return HighScoreRecord{score, name, rolls, QStringLiteral("06/15/01"), QStringLiteral("12:34"), true};
+}
+
+// A folder the process may read but not write. Root ignores permissions, so
+// as root the file-system identity is dropped to an unprivileged user for
+// the duration.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path)
+        : m_path(QFile::encodeName(path))
+    {
+        ::chmod(m_path.constData(), 0555);
+        if (::geteuid() == 0) {
+            constexpr uid_t Nobody = 65534;
+            ::setfsuid(Nobody);
+            m_active = ::setfsuid(Nobody) == int(Nobody);
+        } else {
+            m_active = true;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (::geteuid() == 0)
+            ::setfsuid(0);
+        ::chmod(m_path.constData(), 0700);
+    }
+    bool active() const { return m_active; }
+
+private:
+    QByteArray m_path;
+    bool m_active = false;
+};
+
+// A disk that fills up after a few bytes: the limit on file size makes every
+// write past it fail, for root as well.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = m_old;
+        tiny.rlim_cur = 4;
+        m_active = ::setrlimit(RLIMIT_FSIZE, &tiny) == 0;
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = SIG_DFL;
+    bool m_active = false;
+};
+
+} // namespace
+
+class TestHighScoreFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void sortWritesFile_data();
+    void sortWritesFile();
+    void readsEmptySlotForms_data();
+    void readsEmptySlotForms();
+    void resetClearsListOnly();
+    void readsAndWritesWindows1252();
+    void writersQuoteEveryTime();
+    void keepsNamesOnTheirLine_data();
+    void keepsNamesOnTheirLine();
+    void readsDamagedFile_data();
+    void readsDamagedFile();
+    void failedWriteKeepsOldFile_data();
+    void failedWriteKeepsOldFile();
+    void followsCurrentDirectory();
+};
+
+void TestHighScoreFile::sortWritesFile_data()
+{
+    QTest::addColumn<QString>("before"); // empty: no file
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("no file: twenty bare empty slots") << "" << "missing-sorted.dat";
+    QTest::newRow("bare empty slots unchanged") << "missing-sorted.dat" << "missing-sorted.dat";
+    QTest::newRow("reset file unchanged") << "reset.dat" << "reset.dat";
+    QTest::newRow("ordered file unchanged") << "ordered.dat" << "ordered.dat";
+    // 300, 250, 250, 200 ... with a new 250 put at rank 1: it ends at rank 2,
+    // above both older 250s, which keep their order.
+    QTest::newRow("new record among equal scores") << "tie-before.dat" << "tie-after.dat";
+    // Ties come out in the order the exchanges leave them (Dee above Bob),
+    // records brought forward get their Time quoted, and records that only
+    // moved back or stayed keep a bare Time.
+    QTest::newRow("unordered, bare and quoted times") << "unordered-before.dat" << "unordered-after.dat";
+}
+
+void TestHighScoreFile::sortWritesFile()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    if (!before.isEmpty())
+        put(dir, "kwintop.dat", fixture(before));
+    const HighScoreFile file(dir);
+    QCOMPARE(file.exists(), !before.isEmpty());
+
+    QVERIFY(file.SortHighScores());
+
+    QVERIFY(file.exists());
+    QCOMPARE(contents(dir, "kwintop.dat"), fixture(after));
+    QVERIFY(!QFile::exists(dir.filePath("kwintop.bak")));
+}
+
+void TestHighScoreFile::readsEmptySlotForms_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rolls");
+    QTest::newRow("made for a missing file") << "missing-sorted.dat" << 0;
+    QTest::newRow("written by Reset") << "reset.dat" << 3;
+}
+
+void TestHighScoreFile::readsEmptySlotForms()
+{
+    QFETCH(QString, name);
+    QFETCH(int, rolls);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    put(dir, "kwintop.dat", fixture(name));
+
+    const HighScoreList list = HighScoreFile(dir).read();
+
+    for (const HighScoreRecord& r : list)
+        QCOMPARE(summary(r), QStringLiteral("0||%1||").arg(rolls));
+}
+
+void TestHighScoreFile::resetClearsListOnly()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    put(dir, "kwintop.dat", fixture("ordered.dat"));
+    put(dir, "kwintop.bak", fixture("tie-after.dat"));
+
+    QVERIFY(HighScoreFile(dir).reset());
+
+    QCOMPARE(contents(dir, "kwintop.dat"), fixture("reset.dat"));
+    QCOMPARE(contents(dir, "kwintop.dat"), repeatLine("0,\"\",3,\"\",\"\"\r\n"));
+    QCOMPARE(contents(dir, "kwintop.bak"), fixture("tie-after.dat"));
+}
+
+void TestHighScoreFile::readsAndWritesWindows1252()
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    put(dir, "kwintop.dat", fixture("ordered.dat"));
+
+    const HighScoreList list = HighScoreFile(dir).read();
+
+    QCOMPARE(summary(list[0]), QStringLiteral("412|Expert Player|3|06/15/01|14:02"));
+    QCOMPARE(summary(list[1]), QStringLiteral("287|Smith, Jr.|3|06/16/01|11:47"));
+    QCOMPARE(summary(list[2]), QString::fromUtf8("250|Zoë|5|06/17/01|09:05"));
+    QCOMPARE(list[3].Name, QString::fromUtf8("Ångström"));
+    QCOMPARE(list[4].Name, QString::fromUtf8("€ Œuvre — «ß»"));
+    QCOMPARE(list[5].Name, QStringLiteral("  spaced  "));
+    QCOMPARE(summary(list[6]), QStringLiteral("0||0||"));
+
+    // Written here and read by anyone with the same code page, byte for byte.
+    QTemporaryDir other;
+    QVERIFY(HighScoreFile(QDir(other.path())).write(list));
+    QCOMPARE(contents(QDir(other.path()), "kwintop.dat"), fixture("ordered.dat"));
+}
+
+void TestHighScoreFile::writersQuoteEveryTime()
+{
+    // Only the sort keeps a bare Time; the backup and a new list written at
+    // the end of a game quote every one.
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    put(dir, "kwintop.dat", fixture("unordered-before.dat"));
+    const HighScoreFile file(dir);
+    const HighScoreList list = file.read();
+
+    QVERIFY(file.writeBackup(list));
+    QCOMPARE(contents(dir, "kwintop.dat"), fixture("unordered-before.dat"));
+    QVERIFY(file.write(list));
+
+    const QByteArray bak = contents(dir, "kwintop.bak");
+    QCOMPARE(contents(dir, "kwintop.dat"), bak);
+    const QList<QByteArray> lines = bak.split('\n');
+    QCOMPARE(lines.size(), HighScoreCount + 1);
+    QCOMPARE(lines[0], QByteArray("50,\"Ann\",3,\"06/01/01\",\"9:00\"\r"));
+    QCOMPARE(lines[1], QByteArray("0,\"Zed\",3,\"06/08/01\",\"16:00\"\r"));
+    QCOMPARE(lines[8], QByteArray("0,\"\",0,\"\",\"\"\r"));
+    QCOMPARE(summaries(HighScoreFile(dir).read()), summaries(list));
+}
+
+void TestHighScoreFile::keepsNamesOnTheirLine_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("readBack");
+
+    QTest::newRow("comma") << "Smith, Jr." << "Smith, Jr.";
+    QTest::newRow("code page letters") << QString::fromUtf8("Zoë Ångström") << QString::fromUtf8("Zoë Ångström");
+    QTest::newRow("blanks at both ends") << "  Al  " << "  Al  ";
+    QTest::newRow("double quote becomes apostrophe") << "Al \"Ace\" Bo" << "Al 'Ace' Bo";
+    QTest::newRow("lone double quote") << "\"" << "'";
+    QTest::newRow("line breaks become blanks") << "Al\r\nBo\nCy" << "Al  Bo Cy";
+    QTest::newRow("outside the code page") << QString::fromUtf8("Δ Smile 😀") << "? Smile ?";
+}
+
+void TestHighScoreFile::keepsNamesOnTheirLine()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, readBack);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const HighScoreFile file(dir);
+    HighScoreList list;
+    list.fill(HighScoreFile::emptySlot());
+    list[0] = entry(300, "First");
+    list[1] = entry(250, name, 5);
+    list[2] = entry(200, "Third");
+
+    QVERIFY(file.write(list));
+
+    const QByteArray bytes = contents(dir, "kwintop.dat");
+    QCOMPARE(bytes.count("\r\n"), HighScoreCount);
+    QCOMPARE(bytes.count('\n'), HighScoreCount);
+    const HighScoreList back = file.read();
+    QCOMPARE(back[1].Name, readBack);
+    QCOMPARE(summary(back[1]), QStringLiteral("250|%1|5|06/15/01|12:34").arg(readBack));
+    QCOMPARE(summary(back[0]), QStringLiteral("300|First|3|06/15/01|12:34"));
+    QCOMPARE(summary(back[2]), QStringLiteral("200|Third|3|06/15/01|12:34"));
+}
+
+void TestHighScoreFile::readsDamagedFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("cut off inside a record") << "truncated.dat" << slotsWith({
+        {1, "300|Whole 1|3|05/01/01|10:00"},
+        {2, "290|Whole 2|3|05/01/01|10:00"},
+        {3, "280|Whole 3|3|05/01/01|10:00"},
+        {4, "270|Whole 4|3|05/01/01|10:00"},
+        {5, "260|Whole 5|3|05/01/01|10:00"},
+    });
+
+    // Every bad line (wrong type, beyond 16 bits, too few or too many
+    // fields, junk after a quote, blank line, unclosed quote, fraction, bare
+    // sign) is an empty slot, and the good lines around it stay in place.
+    QTest::newRow("garbled lines") << "garbled.dat" << slotsWith({
+        {1, "300|Good One|3|05/01/01|10:00"},
+        {10, "200|Blanks|3|05/01/01|10:00"},
+        {11, "-32768|Low Edge|5|05/01/01|"},
+        {12, "32767|High Edge|3|05/01/01|10:00"},
+        {13, "190|Bare Name|3|05/01/01|10:00"},
+        {14, "180|Good Two|3|05/01/01|10:00"},
+        {16, "170|LF only|3|05/01/01|10:00"},
+        {18, "160|Quoted Score|3|05/01/01|10:00"},
+        {20, "150|Last Good|3|05/01/01|10:00"},
+    });
+
+    // Twenty-five lines, the second one 5000 characters long.
+    QMap<int, QString> ranks{{1, "500|First|3|05/01/01|10:00"}};
+    for (int rank = 3; rank <= HighScoreCount; ++rank)
+        ranks.insert(rank, QStringLiteral("%1|Rank %2|3|05/01/01|10:00").arg(303 - rank).arg(rank));
+    QTest::newRow("overlong line, more than twenty") << "oversized.dat" << slotsWith(ranks);
+}
+
+void TestHighScoreFile::readsDamagedFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    put(dir, "kwintop.dat", fixture(name));
+    const HighScoreFile file(dir);
+
+    const QStringList read = summaries(file.read());
+    QCOMPARE(read, expected);
+
+    // The sort turns it into a whole, ordered file with the same records.
+    QVERIFY(file.SortHighScores());
+    const QByteArray bytes = contents(dir, "kwintop.dat");
+    QCOMPARE(bytes.count("\r\n"), HighScoreCount);
+    QCOMPARE(bytes.count('\n'), HighScoreCount);
+    QVERIFY(bytes.endsWith("\r\n"));
+    const HighScoreList sorted = file.read();
+    QVERIFY(std::is_sorted(sorted.begin(), sorted.end(),
+                           [](const HighScoreRecord& a, const HighScoreRecord& b) { return a.Score > b.Score; }));
+    QVERIFY(std::is_permutation(read.begin(), read.end(), summaries(sorted).begin()));
+}
+
+void TestHighScoreFile::failedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<std::function<bool(const QDir&)>>("writeIt");
+    QTest::addColumn<bool>("fullDisk");
+
+    HighScoreList list;
+    list.fill(entry(100, "Someone"));
+    const std::function<bool(const QDir&)> write = [list](const QDir& d) { return HighScoreFile(d).write(list); };
+    const std::function<bool(const QDir&)> backup = [list](const QDir& d) { return HighScoreFile(d).writeBackup(list); };
+    const std::function<bool(const QDir&)> reset = [](const QDir& d) { return HighScoreFile(d).reset(); };
+    const std::function<bool(const QDir&)> sort = [](const QDir& d) { return HighScoreFile(d).SortHighScores(); };
+    const std::function<bool(const QDir&)> config = [](const QDir& d) { return SaveConfig(ModKwintop{}, d); };
+
+    for (const bool full : {false, true}) {
+        const char* how = full ? "full disk" : "read-only folder";
+        QTest::addRow("list, %s", how) << "kwintop.dat" << write << full;
+        QTest::addRow("backup, %s", how) << "kwintop.bak" << backup << full;
+        QTest::addRow("reset, %s", how) << "kwintop.dat" << reset << full;
+        QTest::addRow("sort, %s", how) << "kwintop.dat" << sort << full;
+        QTest::addRow("settings file, %s", how) << "kwintop.cfg" << config << full;
+    }
+}
+
+void TestHighScoreFile::failedWriteKeepsOldFile()
+{
+    QFETCH(QString, target);
+    QFETCH(std::function<bool(const QDir&)>, writeIt);
+    QFETCH(bool, fullDisk);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    // Out of order, so that the sort has something to write.
+    const QByteArray old = fixture("unordered-before.dat");
+    put(dir, target, old);
+
+    bool written = true;
+    if (fullDisk) {
+        const FullDisk disk;
+        if (!disk.active())
+            QSKIP("cannot limit the file size here");
+        written = writeIt(dir);
+    } else {
+        const ReadOnlyFolder folder(tmp.path());
+        if (!folder.active())
+            QSKIP("cannot take away write permission here");
+        written = writeIt(dir);
+    }
+
+    QVERIFY(!written);
+    QCOMPARE(contents(dir, target), old);
+    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{target});
+}
+
+void TestHighScoreFile::followsCurrentDirectory()
+{
+    // Files are found by bare name in whatever the current directory is when
+    // the operation runs, not when the object was made.
+    const QString start = QDir::currentPath();
+    QTemporaryDir first;
+    QTemporaryDir second;
+    QVERIFY(QDir::setCurrent(first.path()));
+    const HighScoreFile file;
+    QVERIFY(QDir::setCurrent(second.path()));
+
+    const bool sorted = file.SortHighScores();
+    const bool saved = SaveConfig(ModKwintop{});
+    QDir::setCurrent(start);
+
+    QVERIFY(sorted);
+    QVERIFY(saved);
+    QCOMPARE(contents(QDir(second.path()), "kwintop.dat"), fixture("missing-sorted.dat"));
+    QCOMPARE(contents(QDir(second.path()), "kwintop.cfg"), QByteArray("\"W\",1,1\r\n"));
+    QVERIFY(QDir(first.path()).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestHighScoreFile)
+#include "tst_highscorefile.moc"
