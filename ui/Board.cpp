@@ -14,6 +14,7 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -154,6 +155,7 @@ Board::Board(const BoardLayout& layout, ModKwintop& mod, SettingsStore& settings
     , m_scorecardDrop(layout.scorecardDrop)
 {
     setWindowTitle(QStringLiteral("Kwintop by Orlen"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
     setFont(design::font(DefaultFace, DefaultPoints));
     setBackColor(this, Peach);

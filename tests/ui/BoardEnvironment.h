@@ -1,0 +1,114 @@
+#pragma once
+
+#include "AccessCodes.h"
+#include "ModKwintop.h"
+#include "RecordingSound.h"
+#include "ScriptedRandom.h"
+#include "SettingsStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <chrono>
+#include <memory>
+
+namespace kwintop {
+
+// What a board needs around it in a test: its own settings store and
+// current directory (both in a temporary folder), the shared values with
+// the built-in access codes, dice the test chooses, a sound that only
+// records, and a clock the test sets.
+struct BoardEnvironment {
+    QTemporaryDir dir;
+    QString oldCwd = QDir::currentPath();
+    ModKwintop mod;
+    SettingsStore settings;
+    ScriptedRandom random;
+    RecordingSound sound;
+    std::chrono::system_clock::time_point now =
+        std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000));
+
+    BoardEnvironment()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("config"));
+        const QString config = dir.filePath(QStringLiteral("config"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, config + QStringLiteral("/system"));
+        QDir::setCurrent(dir.path());
+        AccessCodes::load(mod);
+    }
+    ~BoardEnvironment() { QDir::setCurrent(oldCwd); }
+
+    static void store(const char* key, const QString& value)
+    {
+        QSettings(QStringLiteral("Kwintop"), QStringLiteral("Kwintop")).setValue(QLatin1String(key), value);
+    }
+    static QString stored(const char* key)
+    {
+        return QSettings(QStringLiteral("Kwintop"), QStringLiteral("Kwintop")).value(QLatin1String(key)).toString();
+    }
+
+    // The settings file as bytes; empty when there is none.
+    QByteArray configFile() const
+    {
+        QFile f(dir.filePath(QStringLiteral("kwintop.cfg")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void removeConfigFile() const { QFile::remove(dir.filePath(QStringLiteral("kwintop.cfg"))); }
+};
+
+// Looks up a control of a window by its objectName; a missing control
+// stops the test run at once with its name.
+template<typename T = QWidget>
+T* control(const QWidget* window, const QString& name)
+{
+    T* found = window->findChild<T*>(name);
+    if (!found)
+        qFatal("no control named %s", qPrintable(name));
+    return found;
+}
+
+// What a modal message box showed before the test answered it.
+struct SeenBox {
+    bool seen = false;
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool okAndCancel = false;
+};
+
+// Answers the next modal message box with `answer` as soon as it is up.
+// A modal box blocks the test, so the answer comes from a timer; it stops
+// looking after a second, so a box that never comes does no harm.
+inline std::shared_ptr<SeenBox> answerNextBox(QMessageBox::StandardButton answer)
+{
+    auto seen = std::make_shared<SeenBox>();
+    auto* timer = new QTimer;
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, seen, tries, answer] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen->seen = true;
+            seen->title = box->windowTitle();
+            seen->text = box->text();
+            seen->icon = box->icon();
+            seen->okAndCancel = box->standardButtons() == (QMessageBox::Ok | QMessageBox::Cancel);
+            box->button(answer)->click();
+        } else if (++*tries < 100) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
+    return seen;
+}
+
+} // namespace kwintop
