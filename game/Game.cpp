@@ -402,8 +402,10 @@ void Game::evaluateEntry()
 
     const std::string typed = m_board.entryText();
     const std::string key = m_digest ? m_digest(typed) : typed;
+    // A code the owner switched off (left empty) matches nothing.
+    auto matches = [&key](const std::string& code) { return !code.empty() && key == code; };
 
-    if (key == m_mod.UnlockPassword) {
+    if (matches(m_mod.UnlockPassword)) {
         m_state.RollsAllowed = 999;
         m_board.setRollEnabled(true);
         m_mod.UnlimitedUsed = true;
@@ -413,7 +415,7 @@ void Game::evaluateEntry()
         m_board.setRollLabel("Unlocked");
         m_board.setStatusColor(colors::StatusRed);
         m_board.setStatus(texts::UnlockedMode);
-    } else if (key == m_mod.CheatPassword) {
+    } else if (matches(m_mod.CheatPassword)) {
         m_state.RollsAllowed = 5;
         m_board.setRollEnabled(true);
         m_state.ChooseFlag = false;

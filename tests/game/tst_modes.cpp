@@ -19,6 +19,7 @@ private slots:
     void turnPastItsLimitEndsAtNextRoll();
     void pwToggleKeepsText();
     void entryAfterGameOverChangesNothing();
+    void switchedOffCodeMatchesNothing();
 };
 
 void TestModes::entries_data()
@@ -197,6 +198,16 @@ void TestModes::entryAfterGameOverChangesNothing()
     QVERIFY(!t.board.holdsEnabled);
     QVERIFY(!t.mod.UnlimitedUsed);
     QCOMPARE(t.state().RollsAllowed, int16_t(3));
+}
+
+void TestModes::switchedOffCodeMatchesNothing()
+{
+    Table t;
+    t.load();
+    t.mod.UnlockPassword.clear();
+    t.enter("");
+    QCOMPARE(t.state().RollsAllowed, int16_t(3));
+    QVERIFY(!t.mod.UnlimitedUsed);
 }
 
 QTEST_APPLESS_MAIN(TestModes)
