@@ -1,0 +1,480 @@
+#include "GameOver.h"
+#include "HighScoreFile.h"
+#include "InputBox.h"
+#include "ModKwintop.h"
+#include "NamePrompt.h"
+#include "RecordingSound.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kwintop;
+
+namespace {
+
+// Answers the name prompt with a scripted text and remembers how it was
+// asked, and which sounds had played by then.
+class FakePrompt final : public NamePrompt {
+public:
+    explicit FakePrompt(const RecordingSound& sound)
+        : m_sound(sound)
+    {
+    }
+
+    std::string ask(const std::string& prompt, const std::string& title, const std::string& defaultText) override
+    {
+        ++asked;
+        this->prompt = prompt;
+        this->title = title;
+        this->defaultText = defaultText;
+        soundsBefore = m_sound.calls;
+        return answer;
+    }
+
+    std::string answer;
+    int asked = 0;
+    std::string prompt, title, defaultText;
+    std::vector<std::string> soundsBefore;
+
+private:
+    const RecordingSound& m_sound;
+};
+
+// One line of the file as the game writes it.
+QByteArray line(int score, const char* name, int rolls, const char* date, const char* time)
+{
+    return QByteArray::number(score) + ",\"" + name + "\"," + QByteArray::number(rolls) + ",\"" + date + "\",\""
+        + time + "\"\r\n";
+}
+
+const QByteArray SortedEmpty = "0,\"\",0,\"\",\r\n";   // a slot the sort makes for a missing file
+const QByteArray QuotedEmpty = "0,\"\",0,\"\",\"\"\r\n"; // the same slot written back by the game
+
+QByteArray repeat(const QByteArray& l, int n)
+{
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+        out += l;
+    return out;
+}
+
+// A full, ordered list as the game writes it; rank 20 holds 100, and two
+// records share 250. The 212 at rank 7 was a five-roll game.
+QList<QByteArray> rankedLines()
+{
+    const int scores[20] = {300, 280, 250, 250, 240, 230, 212, 200, 190, 180,
+                            170, 160, 150, 140, 130, 120, 110, 105, 102, 100};
+    QList<QByteArray> lines;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray name = "Player " + QByteArray::number(i + 1);
+        lines << line(scores[i], name.constData(), i == 6 ? 5 : 3, "01/02/03", "10:00");
+    }
+    return lines;
+}
+
+QByteArray join(const QList<QByteArray>& lines)
+{
+    QByteArray out;
+    for (const QByteArray& l : lines)
+        out += l;
+    return out;
+}
+
+// The ranked list with a new record at `rank` and the old rank 20 gone.
+QByteArray rankedWith(int rank, const QByteArray& entry)
+{
+    QList<QByteArray> lines = rankedLines();
+    lines.removeLast();
+    lines.insert(rank - 1, entry);
+    return join(lines);
+}
+
+const QByteArray Ranked = join(rankedLines());
+const char* const StatusIn = "Game over";
+
+} // namespace
+
+class TestGameOver : public QObject {
+    Q_OBJECT
+private slots:
+    void evaluation_data();
+    void evaluation();
+    void promptText_data();
+    void promptText();
+    void rating_data();
+    void rating();
+    void nameIsCutByCharacters();
+    void writeFailures_data();
+    void writeFailures();
+    void inputBox();
+
+private:
+    struct Run {
+        std::unique_ptr<QTemporaryDir> dir;
+        ModKwintop mod;
+        RecordingSound sound;
+        std::unique_ptr<FakePrompt> prompt;
+        int shown = 0;
+        QByteArray datWhenShown;
+    };
+    static void prepare(Run& run, const QByteArray& before);
+    static void execute(Run& run);
+    static QByteArray contents(const Run& run, const char* name);
+};
+
+void TestGameOver::prepare(Run& run, const QByteArray& before)
+{
+    run.dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(run.dir->isValid());
+    if (!before.isNull()) {
+        QFile f(run.dir->filePath(QStringLiteral("kwintop.dat")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(before);
+    }
+    run.prompt = std::make_unique<FakePrompt>(run.sound);
+    run.mod.StatusText = StatusIn;
+    run.mod.GameTime = "12:34";
+}
+
+void TestGameOver::execute(Run& run)
+{
+    const HighScoreFile file{QDir(run.dir->path())};
+    GameOver gameOver(run.mod, file, run.sound, *run.prompt,
+                      [&run] {
+                          ++run.shown;
+                          run.datWhenShown = contents(run, "kwintop.dat");
+                      },
+                      [] { return QDate(2001, 6, 15); });
+    gameOver.run();
+}
+
+// The bytes of a file in the run's folder; a null array when it is missing.
+QByteArray TestGameOver::contents(const Run& run, const char* name)
+{
+    QFile f(run.dir->filePath(QString::fromLatin1(name)));
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = f.readAll();
+    if (bytes.isNull())
+        bytes = QByteArray("");
+    return bytes;
+}
+
+void TestGameOver::evaluation_data()
+{
+    QTest::addColumn<QByteArray>("before");  // null: no file
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("rollMode");
+    QTest::addColumn<bool>("unlimited");
+    QTest::addColumn<int>("soundOn");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("title");      // empty: no prompt
+    QTest::addColumn<QString>("defaultText");
+    QTest::addColumn<QStringList>("sounds");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("rating");
+    QTest::addColumn<QByteArray>("datAfter");
+    QTest::addColumn<QByteArray>("bakAfter"); // null: no file
+    QTest::addColumn<bool>("shown");
+
+    const QStringList none;
+    const QByteArray noFile;
+
+    QTest::newRow("no file, a small total is the new highest")
+        << noFile << 7 << "3rolls" << false << 1 << "Ann" << "New High Score" << "Crappy Player"
+        << QStringList{"play clap.wav"} << StatusIn << "Ann"
+        << line(7, "Ann", 3, "06/15/01", "12:34") + repeat(QuotedEmpty, 19) << repeat(QuotedEmpty, 20) << true;
+
+    QTest::newRow("above rank 1")
+        << Ranked << 301 << "3rolls" << false << 1 << "Bo" << "New High Score" << "Expert Player"
+        << QStringList{"play clap.wav"} << StatusIn << "Bo"
+        << rankedWith(1, line(301, "Bo", 3, "06/15/01", "12:34")) << Ranked << true;
+
+    QTest::newRow("equal to rank 1 is top twenty, above the old record")
+        << Ranked << 300 << "3rolls" << false << 1 << "Cy" << "New Top Twenty Score" << "Expert Player"
+        << QStringList{"play tada.wav"} << StatusIn << "Cy"
+        << rankedWith(1, line(300, "Cy", 3, "06/15/01", "12:34")) << Ranked << true;
+
+    QTest::newRow("a tie goes above both older records")
+        << Ranked << 250 << "3rolls" << false << 1 << "Di" << "New Top Twenty Score" << "Excellent Player"
+        << QStringList{"play tada.wav"} << StatusIn << "Di"
+        << rankedWith(3, line(250, "Di", 3, "06/15/01", "12:34")) << Ranked << true;
+
+    QTest::newRow("five rolls, 212, default name taken")
+        << Ranked << 212 << "5rolls" << false << 1 << "Very Good but Cheating Player" << "New Top Twenty Score"
+        << "Very Good but Cheating Player" << QStringList{"play tada.wav"} << StatusIn
+        << "Very Good but Cheating Player"
+        << rankedWith(7, line(212, "Very Good but Cheating Player", 5, "06/15/01", "12:34")) << Ranked << true;
+
+    QTest::newRow("one above rank 20 enters last")
+        << Ranked << 101 << "3rolls" << false << 1 << "Ed" << "New Top Twenty Score" << "Average Player"
+        << QStringList{"play tada.wav"} << StatusIn << "Ed"
+        << rankedWith(20, line(101, "Ed", 3, "06/15/01", "12:34")) << Ranked << true;
+
+    QTest::newRow("equal to rank 20 is not entered")
+        << Ranked << 100 << "3rolls" << false << 1 << "" << "" << "" << QStringList{"play uhoh.wav"}
+        << "Sorry, you need to score at least 101 to make the Top Twenty list." << "Average Player" << Ranked
+        << noFile << false;
+
+    QTest::newRow("a 50-character answer keeps 35")
+        << noFile << 180 << "3rolls" << false << 1 << "12345678901234567890123456789012345 and fifteen more"
+        << "New High Score" << "Good Player" << QStringList{"play clap.wav"} << StatusIn
+        << "12345678901234567890123456789012345"
+        << line(180, "12345678901234567890123456789012345", 3, "06/15/01", "12:34") + repeat(QuotedEmpty, 19)
+        << repeat(QuotedEmpty, 20) << true;
+
+    QTest::newRow("blanks are kept, a name of blanks too")
+        << noFile << 60 << "3rolls" << false << 1 << "   " << "New High Score" << "Amateur Player"
+        << QStringList{"play clap.wav"} << StatusIn << "   "
+        << line(60, "   ", 3, "06/15/01", "12:34") + repeat(QuotedEmpty, 19) << repeat(QuotedEmpty, 20) << true;
+
+    // Cancel after the sort: the file stays as the sort wrote it.
+    QTest::newRow("cancel saves nothing")
+        << noFile << 150 << "3rolls" << false << 1 << "" << "New High Score" << "Good Player"
+        << QStringList{"play clap.wav"} << StatusIn << "" << repeat(SortedEmpty, 20) << noFile << false;
+
+    // An unordered file proves that not even the sort ran.
+    const QByteArray unordered = line(5, "Low", 3, "01/01/01", "1:00") + line(90, "High", 3, "01/01/01", "2:00")
+        + repeat(SortedEmpty, 18);
+    QTest::newRow("unlimited mode used: nothing saved")
+        << unordered << 350 << "3rolls" << true << 1 << "X" << "" << "" << none << "Your score will not be saved."
+        << "before" << unordered << noFile << false;
+    QTest::newRow("unlimited mode used, no file")
+        << noFile << 20 << "5rolls" << true << 1 << "X" << "" << "" << none << "Your score will not be saved."
+        << "before" << noFile << noFile << false;
+
+    QTest::newRow("sounds off, entered")
+        << Ranked << 301 << "3rolls" << false << 0 << "Fay" << "New High Score" << "Expert Player" << none
+        << StatusIn << "Fay" << rankedWith(1, line(301, "Fay", 3, "06/15/01", "12:34")) << Ranked << true;
+    QTest::newRow("sounds off, not entered")
+        << Ranked << 40 << "3rolls" << false << 0 << "" << "" << "" << none
+        << "Sorry, you need to score at least 101 to make the Top Twenty list." << "Crappy Player" << Ranked << noFile
+        << false;
+    QTest::newRow("sounds greyed plays nothing")
+        << Ranked << 250 << "3rolls" << false << 2 << "Gil" << "New Top Twenty Score" << "Excellent Player" << none
+        << StatusIn << "Gil" << rankedWith(3, line(250, "Gil", 3, "06/15/01", "12:34")) << Ranked << true;
+
+    QTest::newRow("zero on an empty list is not entered")
+        << noFile << 0 << "3rolls" << false << 1 << "" << "" << "" << QStringList{"play uhoh.wav"}
+        << "Sorry, you need to score at least 1 to make the Top Twenty list." << "Crappy Player"
+        << repeat(SortedEmpty, 20) << noFile << false;
+}
+
+void TestGameOver::evaluation()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, total);
+    QFETCH(QString, rollMode);
+    QFETCH(bool, unlimited);
+    QFETCH(int, soundOn);
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, defaultText);
+    QFETCH(QStringList, sounds);
+    QFETCH(QString, status);
+    QFETCH(QString, rating);
+    QFETCH(QByteArray, datAfter);
+    QFETCH(QByteArray, bakAfter);
+    QFETCH(bool, shown);
+
+    Run run;
+    prepare(run, before);
+    run.mod.TotalScore = int16_t(total);
+    run.mod.RollMode = rollMode.toStdString();
+    run.mod.UnlimitedUsed = unlimited;
+    run.mod.SoundOn = int16_t(soundOn);
+    run.mod.Rating = "before";
+    run.prompt->answer = answer.toStdString();
+    execute(run);
+
+    QCOMPARE(run.prompt->asked, title.isEmpty() ? 0 : 1);
+    if (!title.isEmpty()) {
+        QCOMPARE(QString::fromStdString(run.prompt->title), title);
+        QCOMPARE(QString::fromStdString(run.prompt->defaultText), defaultText);
+        // The sound has been heard before the prompt comes up.
+        QCOMPARE(run.prompt->soundsBefore, run.sound.calls);
+    }
+    QStringList played;
+    for (const std::string& call : run.sound.calls)
+        played << QString::fromStdString(call);
+    QCOMPARE(played, sounds);
+    QCOMPARE(QString::fromStdString(run.mod.StatusText), status);
+    QCOMPARE(QString::fromStdString(run.mod.Rating), rating);
+    QCOMPARE(contents(run, "kwintop.dat"), datAfter);
+    QCOMPARE(contents(run, "kwintop.bak"), bakAfter);
+    QCOMPARE(run.shown, shown ? 1 : 0);
+    if (shown)
+        QCOMPARE(run.datWhenShown, datAfter); // shown once the list is final
+}
+
+void TestGameOver::promptText_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("prompt");
+
+    QTest::newRow("new highest") << QByteArray() << 123
+                                 << " Congratulations! \n\r\n\r Your score of 123 is the new HIGHEST score.\n\r\n\r"
+                                    " Please enter your name (35 Char Max). \n\r\n\r"
+                                    " Or hit Cancel to not save the score\n\r";
+    QTest::newRow("top twenty") << Ranked << 245
+                                << " Congratulations!\n\r\n\r Your score of  245  places you in the TOP TWENTY.\n\r\n\r"
+                                   " Please enter your name (35 Char Max). \n\r\n\r"
+                                   " Or hit Cancel to not save the score\n\r";
+}
+
+void TestGameOver::promptText()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(int, total);
+    QFETCH(QString, prompt);
+
+    Run run;
+    prepare(run, before);
+    run.mod.TotalScore = int16_t(total);
+    execute(run);
+    QCOMPARE(QString::fromStdString(run.prompt->prompt), prompt);
+
+    // On screen each break is one line break and no carriage return shows.
+    const QString shown = InputBox::displayText(run.prompt->prompt);
+    QVERIFY(!shown.contains(QLatin1Char('\r')));
+    QCOMPARE(shown.count(QLatin1Char('\n')), 7);
+}
+
+void TestGameOver::rating_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("threeRolls");
+    QTest::addColumn<QString>("fiveRolls");
+
+    QTest::newRow("0") << 0 << "Crappy Player" << "Crappy but Cheating Player";
+    QTest::newRow("49") << 49 << "Crappy Player" << "Crappy but Cheating Player";
+    QTest::newRow("50") << 50 << "Amateur Player" << "Amateur but Cheating Player";
+    QTest::newRow("99") << 99 << "Amateur Player" << "Amateur but Cheating Player";
+    QTest::newRow("100") << 100 << "Average Player" << "Average but Cheating Player";
+    QTest::newRow("149") << 149 << "Average Player" << "Average but Cheating Player";
+    QTest::newRow("150") << 150 << "Good Player" << "Good but Cheating Player";
+    QTest::newRow("199") << 199 << "Good Player" << "Good but Cheating Player";
+    QTest::newRow("200") << 200 << "Very Good Player" << "Very Good but Cheating Player";
+    QTest::newRow("249") << 249 << "Very Good Player" << "Very Good but Cheating Player";
+    QTest::newRow("250") << 250 << "Excellent Player" << "Excellent but Cheating Player";
+    QTest::newRow("299") << 299 << "Excellent Player" << "Excellent but Cheating Player";
+    QTest::newRow("300") << 300 << "Expert Player" << "Expert but Cheating Player";
+    QTest::newRow("1575") << 1575 << "Expert Player" << "Expert but Cheating Player";
+}
+
+void TestGameOver::rating()
+{
+    QFETCH(int, total);
+    QFETCH(QString, threeRolls);
+    QFETCH(QString, fiveRolls);
+    QCOMPARE(QString::fromStdString(GameOver::rating(total, false)), threeRolls);
+    QCOMPARE(QString::fromStdString(GameOver::rating(total, true)), fiveRolls);
+}
+
+void TestGameOver::nameIsCutByCharacters()
+{
+    // 40 characters of which many take two or more bytes in UTF-8 (and two
+    // UTF-16 units for the last kind); the file gets the first 35, one byte
+    // each, '?' for what the code page lacks.
+    const QString typed = QString::fromUtf8("Zoë Ærøskøbing-Ångström ") + QString(10, QChar(0x00E9))
+        + QString::fromUtf8("\U0001F3B2\U0001F3B2\U0001F3B2\U0001F3B2\U0001F3B2\U0001F3B2");
+    QCOMPARE(typed.toUcs4().size(), 40);
+
+    Run run;
+    prepare(run, QByteArray());
+    run.mod.TotalScore = 77;
+    run.prompt->answer = typed.toStdString();
+    execute(run);
+
+    const QString expected = QString::fromUtf8("Zoë Ærøskøbing-Ångström ") + QString(10, QChar(0x00E9))
+        + QString::fromUtf8("\U0001F3B2");
+    QCOMPARE(QString::fromStdString(run.mod.Rating), expected);
+    const QByteArray name = QByteArray("Zo\xEB \xC6r\xF8sk\xF8" "bing-\xC5ngstr\xF6m ") + QByteArray(10, '\xE9') + "?";
+    QCOMPARE(contents(run, "kwintop.dat").left(name.size() + 4), QByteArray("77,\"") + name);
+}
+
+void TestGameOver::writeFailures_data()
+{
+    QTest::addColumn<QString>("blocked"); // a folder in the way of this file
+    QTest::addColumn<int>("asked");
+
+    QTest::newRow("list cannot be written") << "kwintop.dat" << 0;
+    QTest::newRow("backup cannot be written") << "kwintop.bak" << 1;
+}
+
+void TestGameOver::writeFailures()
+{
+    QFETCH(QString, blocked);
+    QFETCH(int, asked);
+
+    Run run;
+    prepare(run, blocked == QLatin1String("kwintop.dat") ? QByteArray() : Ranked);
+    QVERIFY(QDir(run.dir->path()).mkdir(blocked));
+    run.mod.TotalScore = 305;
+    run.prompt->answer = "Hal";
+    execute(run);
+
+    // The game goes on; the player is told once, the list on disk is
+    // untouched and no window shows an entry that was never written.
+    QCOMPARE(run.prompt->asked, asked);
+    QCOMPARE(QString::fromStdString(run.mod.StatusText), QString::fromLatin1(GameOver::WriteFailedText));
+    QCOMPARE(run.shown, 0);
+    if (blocked == QLatin1String("kwintop.bak"))
+        QCOMPARE(contents(run, "kwintop.dat"), Ranked);
+    QCOMPARE(QDir(run.dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
+             blocked == QLatin1String("kwintop.bak") ? 1 : 0);
+}
+
+void TestGameOver::inputBox()
+{
+    InputBox box;
+    const std::string prompt = " Congratulations!\n\r\n\r Your score of  212  places you in the TOP TWENTY.\n\r";
+
+    struct Seen {
+        QString title, label, field;
+        bool twoButtons = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    auto answer = [seen](const QString& typed) {
+        QTimer::singleShot(0, [seen, typed] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen->title = dialog->windowTitle();
+            seen->label = dialog->labelText();
+            seen->field = dialog->textValue();
+            seen->twoButtons = dialog->findChildren<QPushButton*>().size() == 2;
+            if (typed.isNull()) {
+                dialog->reject();
+            } else {
+                dialog->setTextValue(typed);
+                dialog->accept();
+            }
+        });
+    };
+
+    answer(QStringLiteral("Ivy"));
+    QCOMPARE(box.ask(prompt, "New Top Twenty Score", "Very Good Player"), std::string("Ivy"));
+    QCOMPARE(seen->title, QStringLiteral("New Top Twenty Score"));
+    QCOMPARE(seen->label, QStringLiteral(" Congratulations!\n\n Your score of  212  places you in the TOP TWENTY.\n"));
+    QCOMPARE(seen->field, QStringLiteral("Very Good Player"));
+    QVERIFY(seen->twoButtons);
+
+    answer(QString());
+    QCOMPARE(box.ask(prompt, "New Top Twenty Score", "Very Good Player"), std::string());
+}
+
+QTEST_MAIN(TestGameOver)
+#include "tst_gameover.moc"

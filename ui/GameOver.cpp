@@ -1,0 +1,152 @@
+#include "GameOver.h"
+
+#include "HighScoreFile.h"
+#include "NamePrompt.h"
+#include "Sound.h"
+
+#include <QString>
+
+namespace kwintop {
+
+namespace {
+
+// The input box breaks its lines with line feed, carriage return.
+constexpr const char* Break = "\n\r";
+
+} // namespace
+
+GameOver::GameOver(ModKwintop& mod, const HighScoreFile& file, Sound& sound, NamePrompt& prompt,
+                   std::function<void()> showHighScores, Today today)
+    : m_mod(mod)
+    , m_file(file)
+    , m_sound(sound)
+    , m_prompt(prompt)
+    , m_showHighScores(std::move(showHighScores))
+    , m_today(std::move(today))
+{
+}
+
+std::string GameOver::rating(int total, bool fiveRolls)
+{
+    const char* level = total < 50 ? "Crappy"
+        : total < 100              ? "Amateur"
+        : total < 150              ? "Average"
+        : total < 200              ? "Good"
+        : total < 250              ? "Very Good"
+        : total < 300              ? "Excellent"
+                                   : "Expert";
+    return std::string(level) + (fiveRolls ? " but Cheating Player" : " Player");
+}
+
+std::string GameOver::promptText(Entry entry, int total)
+{
+    const bool highest = entry == Entry::Highest;
+    std::string text = highest ? " Congratulations! " : " Congratulations!";
+    text += Break;
+    text += Break;
+    text += highest ? " Your score of " : " Your score of  ";
+    text += std::to_string(total);
+    text += highest ? " is the new HIGHEST score." : "  places you in the TOP TWENTY.";
+    text += Break;
+    text += Break;
+    text += " Please enter your name (35 Char Max). ";
+    text += Break;
+    text += Break;
+    text += " Or hit Cancel to not save the score";
+    text += Break;
+    return text;
+}
+
+std::string GameOver::cutName(const std::string& name)
+{
+    // Characters, not bytes or UTF-16 units: each one is a single byte in
+    // the file, whatever it takes in UTF-8.
+    const QString text = QString::fromStdString(name);
+    qsizetype end = 0;
+    for (int count = 0; count < MaxNameLength && end < text.size(); ++count)
+        end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+    return end < text.size() ? text.left(end).toStdString() : name;
+}
+
+void GameOver::playIfSoundOn(const char* fileName)
+{
+    if (m_mod.SoundOn == 1)
+        m_sound.PlaySound(fileName);
+}
+
+void GameOver::run()
+{
+    if (m_mod.UnlimitedUsed) {
+        m_mod.StatusText = NotSavedText;
+        return;
+    }
+
+    // Nothing below can be kept when the list cannot even be put in order;
+    // the file on disk is left as it was.
+    if (!m_file.SortHighScores()) {
+        m_mod.StatusText = WriteFailedText;
+        return;
+    }
+    HighScoreList list = m_file.read();
+
+    const int total = m_mod.TotalScore;
+    const bool fiveRolls = m_mod.RollMode == "5rolls";
+    m_mod.Rating = rating(total, fiveRolls);
+
+    Entry entry = Entry::NotEntered;
+    if (total > list[0].Score) {
+        entry = Entry::Highest;
+    } else {
+        for (const HighScoreRecord& record : list) {
+            if (record.Score < total) {
+                entry = Entry::TopTwenty;
+                break;
+            }
+        }
+    }
+
+    if (entry == Entry::NotEntered) {
+        // A total equal to the last score does not enter, so one more does.
+        const int threshold = list[HighScoreCount - 1].Score + 1;
+        m_mod.StatusText = "Sorry, you need to score at least " + std::to_string(threshold)
+            + " to make the Top Twenty list.";
+        playIfSoundOn("uhoh.wav");
+        return;
+    }
+
+    playIfSoundOn(entry == Entry::Highest ? "clap.wav" : "tada.wav");
+    m_mod.Rating = m_prompt.ask(promptText(entry, total),
+                                entry == Entry::Highest ? "New High Score" : "New Top Twenty Score",
+                                m_mod.Rating);
+    if (m_mod.Rating.empty())
+        return;
+    m_mod.Rating = cutName(m_mod.Rating);
+    const QString date = m_today().toString(QStringLiteral("MM/dd/yy"));
+
+    // The list as it stood goes to the backup first; without a backup the
+    // list itself is not replaced either.
+    if (!m_file.writeBackup(list)) {
+        m_mod.StatusText = WriteFailedText;
+        return;
+    }
+    for (int rank = HighScoreCount - 1; rank > 0; --rank)
+        list[rank] = list[rank - 1];
+    HighScoreRecord& entered = list[0];
+    entered.Score = m_mod.TotalScore;
+    entered.Name = QString::fromStdString(m_mod.Rating);
+    entered.Rolls = fiveRolls ? 5 : 3;
+    entered.Date = date;
+    entered.Time = QString::fromStdString(m_mod.GameTime);
+    entered.TimeQuoted = true;
+    if (!m_file.write(list)) {
+        m_mod.StatusText = WriteFailedText;
+        return;
+    }
+    // The entry is on disk now. Should this sort fail, the list stays with
+    // the entry on top until the next game's sort puts it in its place.
+    m_file.SortHighScores();
+    if (m_showHighScores)
+        m_showHighScores();
+}
+
+} // namespace kwintop
