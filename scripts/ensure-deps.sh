@@ -4,7 +4,7 @@
 # when everything is present it only asks dpkg and returns.
 #
 #   scripts/ensure-deps.sh build   # compiler, Qt, sound libraries, fonts
-#   scripts/ensure-deps.sh test    # the above plus Xvfb, a sound server, sox, ...
+#   scripts/ensure-deps.sh test    # the above plus Xvfb, a sound server, ...
 set -euo pipefail
 
 build_pkgs=(
@@ -12,7 +12,6 @@ build_pkgs=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libpulse-dev libsndfile1-dev
   fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-dejavu-core
-  sox
 )
 test_pkgs=(
   xvfb xauth xdotool imagemagick
