@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <limits>
+
 namespace kwintop {
 
 namespace {
@@ -289,6 +291,7 @@ void Board::buildBottomRow(const BoardLayout& layout)
     m_entry = new QLineEdit(this);
     m_entry->setObjectName(QStringLiteral("txtPswd"));
     m_entry->setEchoMode(QLineEdit::Password);
+    m_entry->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
     m_entry->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     m_entry->setFont(design::font("MS Sans Serif", 12));
     m_entry->setToolTip(QStringLiteral(" Enter Pswd then hit TAB "));
