@@ -2,7 +2,6 @@
 
 #include "AccessCodes.h"
 #include "BoardLabel.h"
-#include "ClickFrame.h"
 #include "ConfigFile.h"
 #include "Design.h"
 #include "GameClock.h"
@@ -269,11 +268,10 @@ void Board::buildTotals()
     m_partOne->setCaption(QStringLiteral("0"));
 
     const QString highScores = QStringLiteral(" Click to see High Scores ");
-    m_frame = new ClickFrame(this);
-    m_frame->setObjectName(QStringLiteral("Frame1"));
+    // The frame around the total: an etched box that takes clicks itself.
+    m_frame = makeLabel(this, QStringLiteral("Frame1"), Peach, Black);
     m_frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     m_frame->setToolTip(highScores);
-    setBackColor(m_frame, Peach);
 
     m_totalCaption = makeLabel(m_frame, QStringLiteral("lblTotal"), Peach, Red);
     m_totalCaption->setFont(design::font("Arial Rounded MT Bold", 18));
@@ -371,7 +369,7 @@ void Board::wireEvents()
     connect(m_soundBox, &SettingsCheckBox::mouseUp, this,
             [this] { settingsBoxReleased(m_soundBox, m_mod.SoundOn); });
 
-    connect(m_frame, &ClickFrame::clicked, this, &Board::highScoresClicked);
+    connect(m_frame, &BoardLabel::clicked, this, &Board::highScoresClicked);
     connect(m_totalCaption, &BoardLabel::clicked, this, &Board::highScoresClicked);
     connect(m_total, &BoardLabel::clicked, this, &Board::highScoresClicked);
 }

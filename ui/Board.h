@@ -19,7 +19,6 @@ class QTimer;
 namespace kwintop {
 
 class BoardLabel;
-class ClickFrame;
 class PressButton;
 class RandomSource;
 class SettingsCheckBox;
@@ -165,7 +164,7 @@ private:
     BoardLabel* m_bonus = nullptr;
     BoardLabel* m_partOneCaption = nullptr;
     BoardLabel* m_partOne = nullptr;
-    ClickFrame* m_frame = nullptr;
+    BoardLabel* m_frame = nullptr;
     BoardLabel* m_totalCaption = nullptr;
     BoardLabel* m_total = nullptr;
     QLineEdit* m_entry = nullptr;

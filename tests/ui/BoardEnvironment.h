@@ -13,11 +13,13 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 
 namespace kwintop {
@@ -64,6 +66,33 @@ struct BoardEnvironment {
     }
     void removeConfigFile() const { QFile::remove(dir.filePath(QStringLiteral("kwintop.cfg"))); }
 };
+
+// A board of the given kind, loaded on first dice the test chose, shown and
+// active so that access keys and focus work.
+template<typename BoardT>
+std::unique_ptr<BoardT> openBoard(BoardEnvironment& env, std::initializer_list<int> firstDice)
+{
+    auto board = std::make_unique<BoardT>(env.mod, env.settings, env.random, env.sound);
+    board->setClock([&env] { return env.now; });
+    env.random.queueFaces(firstDice);
+    board->load();
+    board->show();
+    board->activateWindow();
+    if (!QTest::qWaitForWindowActive(board.get()))
+        qWarning("board window did not become active");
+    return board;
+}
+
+// A place from the design tables, in twips, as pixels.
+inline QRect twips(int left, int top, int width, int height)
+{
+    return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0));
+}
+
+inline QString arrayName(const char* base, int index)
+{
+    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(index);
+}
 
 // Looks up a control of a window by its objectName; a missing control
 // stops the test run at once with its name.

@@ -16,16 +16,6 @@ namespace {
 const std::array<bool, 5> noneHeld{};
 const char* const Faces[] = {"One", "Two", "Three", "Four", "Five", "Six"};
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0));
-}
-
-QString arrayName(const char* base, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(i);
-}
-
 QString pictureName(const char* set, int face)
 {
     return QStringLiteral("img%1%2").arg(QLatin1String(set), QLatin1String(Faces[face - 1]));
@@ -77,14 +67,7 @@ void TestDiceBoard::cleanup()
 
 frmDice& TestDiceBoard::openBoard(std::initializer_list<int> firstDice)
 {
-    m_board = std::make_unique<frmDice>(m_env->mod, m_env->settings, m_env->random, m_env->sound);
-    m_board->setClock([this] { return m_env->now; });
-    m_env->random.queueFaces(firstDice);
-    m_board->load();
-    m_board->show();
-    m_board->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_board.get()))
-        qWarning("board window did not become active");
+    m_board = kwintop::openBoard<frmDice>(*m_env, firstDice);
     return *m_board;
 }
 

@@ -24,16 +24,6 @@ const char* const BoxButtons[BoxCount] = {
     "cmd4ofKind", "cmdFullHouse", "cmdSmlStraight", "cmdLgeStraight", "cmdKwintop", "cmdChance",
     "cmdKwintopBonus"};
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0));
-}
-
-QString arrayName(const char* base, int i)
-{
-    return QStringLiteral("%1(%2)").arg(QLatin1String(base)).arg(i);
-}
-
 // The text a control shows: a button's or check box's caption, a label's
 // caption as set (two-line ones with their LF CR), a text box's text.
 QString captionOf(const QWidget* w)
@@ -120,14 +110,7 @@ void TestNumbersBoard::cleanup()
 
 frmNumbers& TestNumbersBoard::openBoard(std::initializer_list<int> firstDice)
 {
-    m_board = std::make_unique<frmNumbers>(m_env->mod, m_env->settings, m_env->random, m_env->sound);
-    m_board->setClock([this] { return m_env->now; });
-    m_env->random.queueFaces(firstDice);
-    m_board->load();
-    m_board->show();
-    m_board->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_board.get()))
-        qWarning("board window did not become active");
+    m_board = kwintop::openBoard<frmNumbers>(*m_env, firstDice);
     return *m_board;
 }
 
