@@ -119,7 +119,6 @@ protected:
     ModKwintop& mod() { return m_mod; }
     const ModKwintop& mod() const { return m_mod; }
     BoardLabel* valueLabel(int die) const { return m_value[die]; }
-    PressButton* rollButton() const { return m_roll; }
     SettingsCheckBox* warningBox() const { return m_warning; }
     void placeAll(std::span<const Place> places);
     void giveFocus(QWidget* control);
