@@ -1,8 +1,8 @@
 #include "PressButton.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace kwintop {
 
@@ -59,12 +59,25 @@ void PressButton::keyReleaseEvent(QKeyEvent* e)
 void PressButton::mousePressEvent(QMouseEvent* e)
 {
     QPushButton::mousePressEvent(e); // the pressed look, left button only
-    emit mouseDown(e->button());
     e->accept();
-    // The press may have asked a modal question, which swallowed the
-    // release; do not leave the button looking pressed.
-    if (isDown() && !(QGuiApplication::mouseButtons() & Qt::LeftButton))
+
+    // The press may ask a modal question, whose box then takes the release;
+    // do not leave the button looking pressed after it.
+    QPointer<QWidget> win = window();
+    m_blockedDuringPress = false;
+    win->installEventFilter(this);
+    emit mouseDown(e->button());
+    if (win)
+        win->removeEventFilter(this);
+    if (m_blockedDuringPress && isDown())
         setDown(false);
+}
+
+bool PressButton::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::WindowBlocked)
+        m_blockedDuringPress = true;
+    return QPushButton::eventFilter(watched, e);
 }
 
 void PressButton::mouseReleaseEvent(QMouseEvent* e)

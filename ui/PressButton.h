@@ -26,12 +26,14 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     bool isActivationKey(const QKeyEvent* e) const;
 
     bool m_keyboard = true;
     bool m_inMouseRelease = false;
+    bool m_blockedDuringPress = false;
 };
 
 } // namespace kwintop

@@ -417,7 +417,7 @@ void TestNumbersBoard::zeroScoreQuestion()
     get<QCheckBox>("chkWarning")->setCheckState(warning ? Qt::Checked : Qt::Unchecked);
     m_env->random.queueRoll({5, 5, 5, 5, 2}, noneHeld);
     const auto seen = answerNextBox(QMessageBox::StandardButton(answer));
-    QTest::mouseClick(get("cmdFives"), Qt::LeftButton);
+    QTest::mousePress(get("cmdFives"), Qt::LeftButton); // the box takes the release
 
     QCOMPARE(seen->seen, asked);
     if (asked) {
@@ -429,6 +429,7 @@ void TestNumbersBoard::zeroScoreQuestion()
     QCOMPARE(m_env->mod.MsgAnswer, int16_t(answer == QMessageBox::Ok ? 1 : 2));
     QCOMPARE(get<BoardLabel>("lblFives")->caption(), committed ? QStringLiteral("0") : QString());
     QCOMPARE(get("cmdFives")->isEnabled(), !committed);
+    QVERIFY(!get<QPushButton>("cmdFives")->isDown()); // not left looking pressed
     // A refused zero leaves the turn as it was: same dice, same roll.
     QCOMPARE(numeral(0)->caption(), committed ? QStringLiteral("5") : QStringLiteral("1"));
     QCOMPARE(state().RollNum, int16_t(1));
