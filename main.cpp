@@ -1,23 +1,9 @@
 #include "AccessCodes.h"
 #include "Design.h"
 #include "Program.h"
-#include "Sound.h"
 
 #include <QApplication>
 #include <QIcon>
-
-#include <memory>
-
-namespace {
-
-// TODO(lead): replace with the real wave player once the sound layer has one.
-class SilentSound final : public kwintop::Sound {
-public:
-    void PlaySound(const std::string&) override {}
-    void close() override {}
-};
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -26,7 +12,7 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
     kwintop::design::installFontSubstitutes();
 
-    kwintop::Program program(std::make_unique<SilentSound>());
+    kwintop::Program program;
     kwintop::AccessCodes::load(program.mod());
 
     // Until the start-up window offers the choice, "dice" as the only

@@ -1,8 +1,12 @@
 #include "Program.h"
 
+#include "GameOver.h"
+#include "InputBox.h"
 #include "Sound.h"
 #include "frmDice.h"
+#include "frmHighScores.h"
 #include "frmNumbers.h"
+#include "frmSound.h"
 
 #include <QCoreApplication>
 
@@ -11,8 +15,15 @@
 namespace kwintop {
 
 Program::Program(std::unique_ptr<Sound> sound)
-    : m_sound(std::move(sound))
+    : m_soundWindow(std::make_unique<frmSound>())
+    , m_soundOverride(std::move(sound))
 {
+    m_soundWindow->setUp();
+}
+
+Sound& Program::sound()
+{
+    return m_soundOverride ? *m_soundOverride : m_soundWindow->sound();
 }
 
 Program::~Program() = default;
@@ -26,7 +37,7 @@ void Program::start(BoardChoice choice)
 frmDice& Program::diceBoard()
 {
     if (!m_dice) {
-        m_dice = std::make_unique<frmDice>(m_mod, m_settings, m_diceRandom, *m_sound);
+        m_dice = std::make_unique<frmDice>(m_mod, m_settings, m_diceRandom, sound());
         attach(*m_dice);
         m_dice->load();
     }
@@ -40,7 +51,7 @@ void Program::showBoard(BoardChoice choice)
         board = &diceBoard();
     } else {
         if (!m_numbers) {
-            m_numbers = std::make_unique<frmNumbers>(m_mod, m_settings, m_numbersRandom, *m_sound);
+            m_numbers = std::make_unique<frmNumbers>(m_mod, m_settings, m_numbersRandom, sound());
             attach(*m_numbers);
             m_numbers->load();
         }
@@ -61,23 +72,27 @@ void Program::attach(Board& board)
 
 void Program::exitFrom(Board& board)
 {
-    // The start-up window and the high-score window close first once they
-    // exist; then the other board, this board, and last the sound window.
+    // The start-up window would close first; the top-twenty window is modal,
+    // so it cannot be open here. Then the other board, this board, and last
+    // the sound window.
     Board* other = &board == m_dice.get() ? static_cast<Board*>(m_numbers.get()) : m_dice.get();
     if (other)
         other->close();
     board.close();
+    m_soundWindow->close();
     QCoreApplication::quit();
 }
 
-void Program::gameOver(Board&)
+void Program::gameOver(Board& board)
 {
-    // The end-of-game evaluation (rating, top twenty, sounds) comes here.
+    InputBox prompt(&board);
+    GameOver(m_mod, m_highScores, sound(), prompt, [this, &board] { showHighScores(board); }).run();
 }
 
-void Program::showHighScores(Board&)
+void Program::showHighScores(Board& board)
 {
-    // The top-twenty window opens here once it exists.
+    frmHighScores window(m_mod, m_highScores, &board);
+    window.exec();
 }
 
 } // namespace kwintop

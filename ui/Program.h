@@ -1,26 +1,29 @@
 #pragma once
 
+#include "HighScoreFile.h"
 #include "ModKwintop.h"
 #include "RandomSource.h"
 #include "SettingsStore.h"
+#include "Sound.h"
 
 #include <memory>
 
 namespace kwintop {
 
 class Board;
-class Sound;
 class frmDice;
 class frmNumbers;
+class frmSound;
 
 // The program as a whole: the values every window shares, the settings
-// store, the sound player and the windows, and the order in which an exit
-// closes them. Not a window itself.
+// store, the top-twenty file, the sound player and the windows, and the
+// order in which an exit closes them. Not a window itself.
 class Program {
 public:
     enum class BoardChoice { Numbers, Dice };
 
-    explicit Program(std::unique_ptr<Sound> sound);
+    // Plays through the hidden sound window unless a test hands in its own sound.
+    explicit Program(std::unique_ptr<Sound> sound = nullptr);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
@@ -45,9 +48,13 @@ private:
     void gameOver(Board& board);
     void showHighScores(Board& board);
 
+    Sound& sound();
+
     ModKwintop m_mod;
     SettingsStore m_settings;
-    std::unique_ptr<Sound> m_sound;
+    HighScoreFile m_highScores;
+    std::unique_ptr<frmSound> m_soundWindow;
+    std::unique_ptr<Sound> m_soundOverride;
     ClockRandom m_diceRandom;
     ClockRandom m_numbersRandom;
     std::unique_ptr<frmDice> m_dice;

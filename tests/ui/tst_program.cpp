@@ -1,9 +1,11 @@
 #include "BoardEnvironment.h"
 #include "Program.h"
 #include "frmDice.h"
+#include "frmHighScores.h"
 #include "frmNumbers.h"
 
 #include <QCheckBox>
+#include <QInputDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -21,6 +23,7 @@ private slots:
     void startOnDiceBoard();
     void exitKeepsTheSettingsOfTheBoardInUse();
     void exitFromTheDiceBoard();
+    void wholeGameEntersTheTopTwenty();
 
 private:
     std::unique_ptr<Program> makeProgram()
@@ -93,6 +96,62 @@ void TestProgram::exitFromTheDiceBoard()
     QTRY_VERIFY(!dice.isVisible());
     QCOMPARE(BoardEnvironment::stored("Config/DieColor"), QStringLiteral("B"));
     QCOMPARE(m_sound->calls, std::vector<std::string>{"close"});
+}
+
+void TestProgram::wholeGameEntersTheTopTwenty()
+{
+    // A whole game with the mouse alone, on an empty list: at its end the
+    // applause plays, the name is asked, the files are written and the list
+    // shows the new entry highlighted.
+    BoardEnvironment::store("Config/Warning", QStringLiteral("0"));
+    auto program = makeProgram();
+    program->start(Program::BoardChoice::Numbers);
+    frmNumbers* board = program->numbersBoard();
+
+    QString prompt, shownName;
+    int highlighted = -1;
+    QTimer answerer;
+    answerer.setInterval(10);
+    connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            prompt = input->labelText();
+            input->setTextValue(QStringLiteral("Tester"));
+            input->accept();
+        } else if (auto* list = qobject_cast<frmHighScores*>(modal)) {
+            highlighted = list->highlightedRow();
+            shownName = control<QWidget>(list, QStringLiteral("lblName(0)"))->property("text").toString();
+            list->accept();
+        }
+    });
+    answerer.start();
+
+    const char* boxes[] = {"cmdOnes", "cmdTwos", "cmdThrees", "cmdFours", "cmdFives", "cmdSixes",
+                           "cmd3ofKind", "cmd4ofKind", "cmdFullHouse", "cmdSmlStraight",
+                           "cmdLgeStraight", "cmdKwintop", "cmdChance", "cmdKwintopBonus"};
+    for (int presses = 0; !board->game().state().GameOverFlag && presses < 100; ++presses) {
+        QTest::mousePress(control(board, "cmdRoll"), Qt::RightButton);
+        for (const char* name : boxes) {
+            auto* button = control<QPushButton>(board, QLatin1String(name));
+            if (button->isEnabled()) {
+                QTest::mousePress(button, Qt::LeftButton);
+                QTest::mouseRelease(button, Qt::LeftButton);
+                break;
+            }
+        }
+    }
+    answerer.stop();
+
+    QVERIFY(board->game().state().GameOverFlag);
+    QCOMPARE(m_sound->calls, std::vector<std::string>{"play clap.wav"});
+    QVERIFY(prompt.contains(QStringLiteral("is the new HIGHEST score.")));
+    QCOMPARE(highlighted, 0);
+    QCOMPARE(shownName, QStringLiteral(" Tester"));
+    QFile list(m_env->dir.filePath(QStringLiteral("kwintop.dat")));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QByteArray first = list.readLine();
+    QVERIFY2(first.startsWith(QByteArray::number(program->mod().TotalScore) + ",\"Tester\",3,\""), first.constData());
+    QVERIFY(QFile::exists(m_env->dir.filePath(QStringLiteral("kwintop.bak"))));
 }
 
 QTEST_MAIN(TestProgram)
