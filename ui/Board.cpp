@@ -66,6 +66,28 @@ constexpr BoxDesign Boxes[BoxCount] = {
 constexpr int BoxWidth = 1000, BoxHeight = 320;
 constexpr int ScoreWidth = 495, ScoreHeight = 360;
 
+// Below the dice area both boards share one design, which on the dice board
+// stands lower by the scorecard's drop.
+constexpr Place LowerPlaces[] = {
+    {"Label3", 2520, 5040, 690, 300},
+    {"lblBonus", 3570, 5040, 495, 360},
+    {"lblpartone", 240, 5940, 1365, 360},
+    {"lblPtone", 1680, 5940, 375, 360},
+    {"Frame1", 4600, 4080, 1455, 1335},
+    {"txtPswd", 2280, 5910, 1000, 420},
+    {"cmdPW", 3340, 5880, 420, 495},
+    {"cmdRestart", 3870, 5880, 1000, 495},
+    {"cmdExit", 5000, 5880, 1000, 495},
+};
+// Inside the frame around the total and inside the status strip, and the
+// strip itself, which stays put on both boards.
+constexpr Place FixedPlaces[] = {
+    {"lblTotal", 285, 240, 885, 420},
+    {"lblTotalScore", 280, 720, 900, 420},
+    {"lblMsg", 200, 40, 5600, 225},
+};
+constexpr int StripLeft = 255, StripTop = 6720, StripWidth = 6000, StripHeight = 375;
+
 // The frame lines along the window's edges and the two separators, with
 // their pen widths in pixels; the separators move with the scorecard.
 struct LineDesign {
@@ -167,6 +189,8 @@ Board::Board(const BoardLayout& layout, ModKwintop& mod, SettingsStore& settings
     buildScorecard(layout);
     buildTotals();
     buildBottomRow(layout);
+    placeAll(LowerPlaces, layout.scorecardDrop);
+    placeAll(FixedPlaces);
     placeAll(layout.places);
     wireEvents();
     setTabOrder();
@@ -311,6 +335,7 @@ void Board::buildBottomRow(const BoardLayout& layout)
     m_strip = new QFrame(this);
     m_strip->setObjectName(QString::fromLatin1(layout.statusStripName));
     m_strip->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    m_strip->setGeometry(design::rect(StripLeft, StripTop, StripWidth, StripHeight));
     setBackColor(m_strip, Peach);
 
     m_status = makeLabel(m_strip, QStringLiteral("lblMsg"), Peach, Green);
@@ -319,13 +344,13 @@ void Board::buildBottomRow(const BoardLayout& layout)
     m_status->setCaption(QString::fromLatin1(layout.statusDesignText));
 }
 
-void Board::placeAll(std::span<const Place> places)
+void Board::placeAll(std::span<const Place> places, int drop)
 {
     for (const Place& p : places) {
         auto* w = findChild<QWidget*>(QString::fromLatin1(p.name));
         if (!w)
             continue;
-        QRect r = design::rect(p.left, p.top, p.width, p.height);
+        QRect r = design::rect(p.left, p.top + drop, p.width, p.height);
         // A picture box measures its contents from inside its border.
         if (w->parentWidget() == m_strip)
             r.translate(m_strip->frameWidth(), m_strip->frameWidth());

@@ -34,7 +34,7 @@ struct Place {
 // What sets one board's design apart from the other's, for the controls
 // both boards have.
 struct BoardLayout {
-    std::span<const Place> places;  // every shared control outside the scorecard
+    std::span<const Place> places;  // the dice area and the clock, which the boards lay out apart
     int scorecardDrop = 0;          // twips the scorecard and its lines sit lower
     int rightPreviewLeft = 6105;    // left of the previews of the third column
     const char* sumTooltip = "";    // tooltip of 3 of Kind, 4 of Kind and Chance
@@ -120,7 +120,7 @@ protected:
     const ModKwintop& mod() const { return m_mod; }
     BoardLabel* valueLabel(int die) const { return m_value[die]; }
     SettingsCheckBox* warningBox() const { return m_warning; }
-    void placeAll(std::span<const Place> places);
+    void placeAll(std::span<const Place> places, int drop = 0);
     void giveFocus(QWidget* control);
 
     void closeEvent(QCloseEvent* e) override;

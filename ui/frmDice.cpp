@@ -48,20 +48,7 @@ constexpr Place Places[] = {
     {"optRed", 240, 2000, 500, 285},
     {"optWhite", 770, 2000, 500, 285},
     {"optBlue", 1320, 2000, 500, 285},
-    {"Label3", 2520, 5040 + Drop, 690, 300},
-    {"lblBonus", 3570, 5040 + Drop, 495, 360},
-    {"lblpartone", 240, 5940 + Drop, 1365, 360},
-    {"lblPtone", 1680, 5940 + Drop, 375, 360},
-    {"Frame1", 4600, 4080 + Drop, 1455, 1335},
-    {"lblTotal", 285, 240, 885, 420},
-    {"lblTotalScore", 280, 720, 900, 420},
-    {"txtPswd", 2280, 5910 + Drop, 1000, 420},
-    {"cmdPW", 3340, 5880 + Drop, 420, 495},
-    {"cmdRestart", 3870, 5880 + Drop, 1000, 495},
-    {"cmdExit", 5000, 5880 + Drop, 1000, 495},
     {"lblTime", 360, 6405, 405, 195},
-    {"pbxStatus", 255, 6720, 6000, 375},
-    {"lblMsg", 200, 40, 5600, 225},
 };
 
 BoardLayout diceLayout()
