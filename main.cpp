@@ -1,5 +1,6 @@
 #include "AccessCodes.h"
 #include "Design.h"
+#include "KwintopStyle.h"
 #include "Program.h"
 
 #include <QApplication>
@@ -8,7 +9,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Fusion")); // paints buttons in their own colours
+    kwintop::KwintopStyle::install();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
     kwintop::design::installFontSubstitutes();
 

@@ -35,6 +35,7 @@ public:
 
 private:
     void showPicture(int die, const QString& name);
+    void describeDie(int die);
     void selectStoredColour();
     void colourClicked(const char* colour);
     void colourReleased();
@@ -42,6 +43,7 @@ private:
     QHash<QString, QPixmap> m_pictures;
     std::array<BoardLabel*, DiceCount> m_image{};
     std::array<BoardLabel*, DiceCount> m_holdFrame{};
+    std::array<bool, DiceCount> m_held{};
     BoardLabel* m_colourCaption = nullptr;
     ColourOption* m_red = nullptr;
     ColourOption* m_white = nullptr;

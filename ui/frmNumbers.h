@@ -2,6 +2,8 @@
 
 #include "Board.h"
 
+#include <array>
+
 namespace kwintop {
 
 // The board that shows the dice as large numerals; a click on a numeral
@@ -14,10 +16,16 @@ public:
 
     void load() override;
 
+    void showDieValue(int die, int16_t value) override;
     void redrawDice() override {}
     void clearDiceAtGameOver() override;
     void setHoldMark(int die, bool held) override;
     void setNumeralColor(VbColor color) override;
+
+private:
+    void describeNumeral(int die);
+
+    std::array<bool, DiceCount> m_held{};
 };
 
 } // namespace kwintop
