@@ -17,6 +17,7 @@ test_pkgs=(
   xvfb xauth xdotool imagemagick
   pulseaudio pulseaudio-utils
   poppler-utils
+  desktop-file-utils appstream
 )
 
 want=("${build_pkgs[@]}")
