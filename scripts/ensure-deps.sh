@@ -18,6 +18,7 @@ test_pkgs=(
   pulseaudio pulseaudio-utils
   poppler-utils
   desktop-file-utils appstream
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 
 want=("${build_pkgs[@]}")
