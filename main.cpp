@@ -1,4 +1,3 @@
-#include "AccessCodes.h"
 #include "Design.h"
 #include "KwintopStyle.h"
 #include "Program.h"
@@ -14,12 +13,6 @@ int main(int argc, char* argv[])
     kwintop::design::installFontSubstitutes();
 
     kwintop::Program program;
-    kwintop::AccessCodes::load(program.mod());
-
-    // Until the start-up window offers the choice, "dice" as the only
-    // argument opens the dice board; anything else the numbers board.
-    const QStringList args = QApplication::arguments();
-    const bool dice = args.size() == 2 && args.at(1) == QLatin1String("dice");
-    program.start(dice ? kwintop::Program::BoardChoice::Dice : kwintop::Program::BoardChoice::Numbers);
+    program.start();
     return QApplication::exec();
 }

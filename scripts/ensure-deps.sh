@@ -5,6 +5,7 @@
 #
 #   scripts/ensure-deps.sh build   # compiler, Qt, sound libraries, fonts
 #   scripts/ensure-deps.sh test    # the above plus Xvfb, a sound server, ...
+#   scripts/ensure-deps.sh bench   # build, plus Xvfb and Xlib for bench/
 set -euo pipefail
 
 build_pkgs=(
@@ -17,12 +18,18 @@ test_pkgs=(
   xvfb xauth xdotool imagemagick
   pulseaudio pulseaudio-utils
   poppler-utils
+  desktop-file-utils appstream
+  dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+)
+bench_pkgs=(
+  xvfb libx11-dev
 )
 
 want=("${build_pkgs[@]}")
-if [ "${1:-build}" = test ]; then
-  want+=("${test_pkgs[@]}")
-fi
+case "${1:-build}" in
+  test) want+=("${test_pkgs[@]}") ;;
+  bench) want+=("${bench_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

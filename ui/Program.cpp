@@ -7,18 +7,17 @@
 #include "frmHighScores.h"
 #include "frmNumbers.h"
 #include "frmSound.h"
+#include "frmSplash.h"
 
 #include <QCoreApplication>
 
-#include <chrono>
-
 namespace kwintop {
 
-Program::Program(std::unique_ptr<Sound> sound)
+Program::Program(std::unique_ptr<Sound> sound, std::unique_ptr<RandomSource> boardDraw)
     : m_soundWindow(std::make_unique<frmSound>())
     , m_soundOverride(std::move(sound))
+    , m_boardDraw(boardDraw ? std::move(boardDraw) : std::make_unique<ClockRandom>())
 {
-    m_soundWindow->setUp();
 }
 
 Sound& Program::sound()
@@ -28,10 +27,18 @@ Sound& Program::sound()
 
 Program::~Program() = default;
 
-void Program::start(BoardChoice choice)
+void Program::start()
 {
-    diceBoard();
-    showBoard(choice);
+    m_splash = std::make_unique<frmSplash>(*this, m_mod, *m_boardDraw);
+    m_splash->load();
+    m_splash->show();
+    m_splash->raise();
+    m_splash->activateWindow();
+}
+
+void Program::setUpSound()
+{
+    m_soundWindow->setUp();
 }
 
 frmDice& Program::diceBoard()
@@ -60,7 +67,6 @@ void Program::showBoard(BoardChoice choice)
     board->show();
     board->raise();
     board->activateWindow();
-    m_mod.StartTime = std::chrono::system_clock::now();
 }
 
 void Program::attach(Board& board)
@@ -72,9 +78,11 @@ void Program::attach(Board& board)
 
 void Program::exitFrom(Board& board)
 {
-    // The start-up window would close first; the top-twenty window is modal,
-    // so it cannot be open here. Then the other board, this board, and last
-    // the sound window.
+    // The start-up window first, though it closed for good when the board
+    // was chosen; the top-twenty window is modal, so it cannot be open here.
+    // Then the other board, this board, and last the sound window.
+    if (m_splash)
+        m_splash->close();
     Board* other = &board == m_dice.get() ? static_cast<Board*>(m_numbers.get()) : m_dice.get();
     if (other)
         other->close();

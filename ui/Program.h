@@ -14,6 +14,7 @@ class Board;
 class frmDice;
 class frmNumbers;
 class frmSound;
+class frmSplash;
 
 // The program as a whole: the values every window shares, the settings
 // store, the top-twenty file, the sound player and the windows, and the
@@ -22,25 +23,30 @@ class Program {
 public:
     enum class BoardChoice { Numbers, Dice };
 
-    // Plays through the hidden sound window unless a test hands in its own sound.
-    explicit Program(std::unique_ptr<Sound> sound = nullptr);
+    // Plays through the hidden sound window unless a test hands in its own
+    // sound, and draws the board that the countdown picks from the clock
+    // unless a test hands in its own draw.
+    explicit Program(std::unique_ptr<Sound> sound = nullptr, std::unique_ptr<RandomSource> boardDraw = nullptr);
     ~Program();
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
     ModKwintop& mod() { return m_mod; }
 
-    // Loads the dice board hidden, as every run does, then shows the chosen
-    // board and starts the game clock.
-    void start(BoardChoice choice);
+    // Loads and shows the start-up window, where every run begins; the board
+    // chosen there takes over.
+    void start();
 
     // The dice board, loaded (hidden) the first time it is asked for.
     frmDice& diceBoard();
-    // Shows a board, loading the numbers board first if need be; the game
-    // clock counts from here.
+    // Shows a board, loading the numbers board first if need be.
     void showBoard(BoardChoice choice);
+    // The one-time set-up of the sound player on the hidden sound window.
+    void setUpSound();
 
+    frmSplash* splash() const { return m_splash.get(); }
     frmNumbers* numbersBoard() const { return m_numbers.get(); }
+    frmSound& soundWindow() { return *m_soundWindow; }
 
 private:
     void attach(Board& board);
@@ -57,8 +63,10 @@ private:
     std::unique_ptr<Sound> m_soundOverride;
     ClockRandom m_diceRandom;
     ClockRandom m_numbersRandom;
+    std::unique_ptr<RandomSource> m_boardDraw;
     std::unique_ptr<frmDice> m_dice;
     std::unique_ptr<frmNumbers> m_numbers;
+    std::unique_ptr<frmSplash> m_splash;
 };
 
 } // namespace kwintop

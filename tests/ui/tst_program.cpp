@@ -3,6 +3,7 @@
 #include "frmDice.h"
 #include "frmHighScores.h"
 #include "frmNumbers.h"
+#include "frmSplash.h"
 
 #include <QCheckBox>
 #include <QInputDialog>
@@ -11,8 +12,8 @@
 
 using namespace kwintop;
 
-// The program object: which boards exist and show at start, the clock's
-// start, and the order in which Exit closes the windows.
+// The program object: which boards exist and show once the start-up window
+// has given the choice, and the order in which Exit closes the windows.
 class TestProgram : public QObject {
     Q_OBJECT
 private slots:
@@ -26,12 +27,16 @@ private slots:
     void wholeGameEntersTheTopTwenty();
 
 private:
-    std::unique_ptr<Program> makeProgram()
+    // A program started and taken past the start-up window: a right press
+    // on the title chooses the numbers board, a left press the dice board.
+    std::unique_ptr<Program> startOn(Program::BoardChoice choice)
     {
         auto sound = std::make_unique<RecordingSound>();
         m_sound = sound.get();
         auto program = std::make_unique<Program>(std::move(sound));
-        AccessCodes::load(program->mod());
+        program->start();
+        QTest::mousePress(control(program->splash(), QStringLiteral("lblTitle")),
+                          choice == Program::BoardChoice::Dice ? Qt::LeftButton : Qt::RightButton);
         return program;
     }
 
@@ -41,9 +46,8 @@ private:
 
 void TestProgram::startOnNumbersBoard()
 {
-    auto program = makeProgram();
     const auto before = std::chrono::system_clock::now();
-    program->start(Program::BoardChoice::Numbers);
+    auto program = startOn(Program::BoardChoice::Numbers);
 
     // The dice board is always loaded, but stays hidden.
     frmDice& dice = program->diceBoard();
@@ -58,26 +62,28 @@ void TestProgram::startOnNumbersBoard()
 
 void TestProgram::startOnDiceBoard()
 {
-    auto program = makeProgram();
-    program->start(Program::BoardChoice::Dice);
+    auto program = startOn(Program::BoardChoice::Dice);
     QVERIFY(program->diceBoard().isVisible());
     QVERIFY(!program->numbersBoard()); // loaded only when chosen
 }
 
 void TestProgram::exitKeepsTheSettingsOfTheBoardInUse()
 {
-    auto program = makeProgram();
-    program->start(Program::BoardChoice::Numbers);
+    auto program = startOn(Program::BoardChoice::Numbers);
     frmNumbers* numbers = program->numbersBoard();
     frmDice& dice = program->diceBoard();
     control<QCheckBox>(&dice, "chkSound")->setCheckState(Qt::Checked);
     control<QCheckBox>(numbers, "chkSound")->setCheckState(Qt::Unchecked);
     control<QCheckBox>(&dice, "chkWarning")->setCheckState(Qt::Unchecked);
+    const auto startTime = program->mod().StartTime;
 
     QTest::mouseClick(control<QPushButton>(numbers, "cmdExit"), Qt::LeftButton);
 
     // The hidden dice board unloads first; the board in use writes last.
     QVERIFY(!numbers->isVisible());
+    // Closed for good when the board was chosen, the start-up window's
+    // second close changes nothing.
+    QCOMPARE(program->mod().StartTime, startTime);
     QCOMPARE(BoardEnvironment::stored("Config/Sound"), QStringLiteral("0"));
     QCOMPARE(BoardEnvironment::stored("Config/Warning"), QStringLiteral("1"));
     QCOMPARE(BoardEnvironment::stored("Config/DieColor"), QStringLiteral("W"));
@@ -87,8 +93,7 @@ void TestProgram::exitKeepsTheSettingsOfTheBoardInUse()
 void TestProgram::exitFromTheDiceBoard()
 {
     BoardEnvironment::store("Config/DieColor", QStringLiteral("W"));
-    auto program = makeProgram();
-    program->start(Program::BoardChoice::Dice);
+    auto program = startOn(Program::BoardChoice::Dice);
     frmDice& dice = program->diceBoard();
     QVERIFY(QTest::qWaitForWindowActive(&dice));
     QTest::mouseClick(control(&dice, "optBlue"), Qt::LeftButton);
@@ -104,8 +109,7 @@ void TestProgram::wholeGameEntersTheTopTwenty()
     // applause plays, the name is asked, the files are written and the list
     // shows the new entry highlighted.
     BoardEnvironment::store("Config/Warning", QStringLiteral("0"));
-    auto program = makeProgram();
-    program->start(Program::BoardChoice::Numbers);
+    auto program = startOn(Program::BoardChoice::Numbers);
     frmNumbers* board = program->numbersBoard();
 
     QString prompt, shownName;

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# check-install.sh BUILD_DIR SOUNDS_DIR
+#
+# Installs the build into a temporary prefix and checks what lands there: the
+# files in their usual places, the desktop entry and AppStream metadata as
+# the validators see them, and the "kwintop" command, which must make the
+# player's data folder, put the sounds there without overwriting any, and
+# start the game inside it.
+set -euo pipefail
+build=$1
+sounds=$2
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+prefix=$tmp/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+app_id=io.github.kwintop.Kwintop
+for f in bin/kwintop libexec/kwintop/kwintop; do
+  [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
+done
+for f in clap.wav tada.wav uhoh.wav; do
+  cmp -s "$sounds/$f" "$prefix/share/kwintop/sounds/$f" || fail "share/kwintop/sounds/$f differs from the built one"
+done
+for size in 16 22 24 32 48 64 128 256; do
+  [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/kwintop.png" ] || fail "no ${size}x${size} icon"
+done
+desktop=$prefix/share/applications/$app_id.desktop
+metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli validate"
+# The tree as a software centre reads it: metadata, desktop entry and icon together.
+appstreamcli validate-tree --no-net "$prefix" >/dev/null || fail "appstreamcli validate-tree"
+grep -qx 'Exec=kwintop' "$desktop" || fail "the desktop entry does not run the kwintop command"
+grep -qx 'Icon=kwintop' "$desktop" || fail "the desktop entry names another icon"
+
+# run_command NAME DATA_FOLDER [VAR=VALUE...]: starts the installed command
+# from an unrelated folder, waits until the game has written its settings
+# file (the dice board's load does, hidden behind the start-up window) and
+# checks where it runs.
+run_command() {
+  local name=$1 folder=$2
+  shift 2
+  mkdir -p "$tmp/elsewhere"
+  (cd "$tmp/elsewhere" && exec env -u XDG_DATA_HOME HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" \
+    XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen "$@" "$prefix/bin/kwintop" >"$tmp/$name.log" 2>&1) &
+  local pid=$!
+  pids+=("$pid")
+  for _ in $(seq 200); do
+    [ -e "$folder/kwintop.cfg" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -e "$folder/kwintop.cfg" ]; then
+    fail "$name: the game never wrote $folder/kwintop.cfg"
+    cat "$tmp/$name.log" >&2
+  else
+    [ "$(readlink -f /proc/$pid/cwd)" = "$(readlink -f "$folder")" ] || fail "$name: the game runs in $(readlink /proc/$pid/cwd)"
+    [ "$(readlink -f /proc/$pid/exe)" = "$(readlink -f "$prefix/libexec/kwintop/kwintop")" ] || fail "$name: not the installed game"
+  fi
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+mkdir -p "$tmp/home" "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+
+# A first start with nothing set: ~/.local/share/kwintop with all three sounds.
+folder=$tmp/home/.local/share/kwintop
+run_command default "$folder"
+for f in clap.wav tada.wav uhoh.wav; do
+  cmp -s "$sounds/$f" "$folder/$f" || fail "default: $f not copied into the data folder"
+done
+
+# XDG_DATA_HOME chosen by the player, with a sound of their own already there.
+folder=$tmp/xdg/kwintop
+mkdir -p "$folder"
+echo "my own clap" >"$folder/clap.wav"
+run_command xdg "$folder" XDG_DATA_HOME="$tmp/xdg"
+[ "$(cat "$folder/clap.wav")" = "my own clap" ] || fail "xdg: an existing sound was overwritten"
+cmp -s "$sounds/tada.wav" "$folder/tada.wav" || fail "xdg: tada.wav not copied"
+
+# A relative XDG_DATA_HOME is not valid and counts as unset.
+rm -rf "$tmp/home/.local/share/kwintop"
+run_command relative "$tmp/home/.local/share/kwintop" XDG_DATA_HOME=relative/path
+[ ! -e "$tmp/elsewhere/relative" ] || fail "relative: a folder was made under the starting folder"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "installation checks passed"
