@@ -5,6 +5,7 @@
 #include "RandomSource.h"
 #include "SettingsStore.h"
 #include "Sound.h"
+#include "StrategyLibrary.h"
 
 #include <memory>
 
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<Sound> m_soundOverride;
     ClockRandom m_diceRandom;
     ClockRandom m_numbersRandom;
+    StrategyLibrary m_strategy; // before the boards, which hold on to it
     std::unique_ptr<frmDice> m_dice;
     std::unique_ptr<frmNumbers> m_numbers;
 };
