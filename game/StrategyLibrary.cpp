@@ -66,7 +66,7 @@ void StrategyLibrary::work()
                 return;
             }
             rolls = m_queue.front();
-            m_queue.pop_front();
+            m_queue.erase(m_queue.begin());
         }
         std::unique_ptr<StrategyTable> table;
         try {

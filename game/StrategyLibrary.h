@@ -4,11 +4,11 @@
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace kwintop {
 
@@ -40,7 +40,7 @@ private:
     mutable std::mutex m_mutex;
     std::array<Stage, 2> m_stage{Stage::NotAsked, Stage::NotAsked};
     std::array<std::unique_ptr<StrategyTable>, 2> m_tables;
-    std::deque<int> m_queue;
+    std::vector<int> m_queue; // empty until asked: no allocation before
     bool m_running = false;
     std::atomic<bool> m_cancel{false};
     std::thread m_thread;

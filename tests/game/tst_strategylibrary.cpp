@@ -2,15 +2,48 @@
 
 #include <QtTest>
 
+#include <QDir>
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 using namespace kwintop;
 
+// Every allocation of the program is counted, to show that making a
+// library allocates nothing.
 namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+int threadCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
 
 // A solver the test lets finish: each call waits for a go (or for the
 // library's cancel), then hands back a table or fails as told.
@@ -71,6 +104,19 @@ private slots:
 
 void TestStrategyLibrary::nothingHappensUntilAsked()
 {
+    // The program makes its library at start-up: no memory, no thread.
+    const int threads = threadCount();
+    {
+        const long before = allocations;
+        auto library = std::optional<StrategyLibrary>(std::in_place);
+        const long made = allocations - before;
+        QCOMPARE(made, 0L);
+        QCOMPARE(threadCount(), threads);
+        const long beforeEnd = allocations;
+        library.reset();
+        QCOMPARE(allocations - beforeEnd, 0L);
+    }
+
     GatedSolver gate;
     {
         StrategyLibrary library(gate.solver());

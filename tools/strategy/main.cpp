@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -71,10 +71,13 @@ int main(int argc, char* argv[])
 
     for (int rolls : modes) {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         const auto table = StrategyTable::solve(rolls);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        std::printf("%d rolls per turn: expected final score %.4f (table worked out in %.2f s: %zu states, %.1f MiB)\n",
-                    rolls, table->expected(0, 0, false), took.count(), table->solvedStates(),
+        const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        std::printf("%d rolls per turn: expected final score %.4f (table worked out in %.2f s, %.2f s of processor "
+                    "time: %zu states, %.1f MiB)\n",
+                    rolls, table->expected(0, 0, false), took.count(), cpu, table->solvedStates(),
                     mebibytes(table->bytes()));
         std::fflush(stdout);
         if (games > 0) {
