@@ -80,6 +80,20 @@ int main(int argc, char* argv[])
                     rolls, table->expected(0, 0, false), took.count(), cpu, table->solvedStates(),
                     mebibytes(table->bytes()));
         std::fflush(stdout);
+
+        // A hint at its dearest: the first roll of a game, every roll still
+        // to come.
+        TurnAdvisor advisor(*table);
+        TurnPosition first;
+        first.dice = {1, 2, 3, 5, 6};
+        first.rollsLeft = rolls - 1;
+        constexpr int Hints = 200;
+        const auto hintStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < Hints; ++i)
+            advisor.choices(first);
+        const std::chrono::duration<double, std::milli> hints = std::chrono::steady_clock::now() - hintStart;
+        std::printf("%d rolls per turn: a hint takes %.3f ms\n", rolls, hints.count() / Hints);
+
         if (games > 0) {
             StrategyPlayer player(*table, static_cast<std::uint64_t>(seed) + static_cast<std::uint64_t>(rolls));
             const Simulation s = player.play(static_cast<long>(games));
