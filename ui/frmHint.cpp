@@ -69,28 +69,21 @@ int heldCount(const Choice& c)
     return n;
 }
 
-// A choice as advice: "Hold 5 5 (dice 1 and 3) and roll".
-QString advice(const Choice& c, const std::array<int, DiceCount>& dice)
-{
-    if (c.kind == Choice::Kind::Fill)
-        return QStringLiteral("Fill %1 with %2").arg(QLatin1String(BoxNames[c.box]), points(c.points));
-    if (heldCount(c) == 0)
-        return QStringLiteral("Roll all five dice");
-    if (heldCount(c) == DiceCount)
-        return QStringLiteral("Hold all five dice and roll");
-    return QStringLiteral("Hold %1 and roll").arg(heldDice(c, dice));
-}
+// A choice in words, as advice ("Hold 5 5 (dice 1 and 3) and roll") or as
+// done ("held 5 5 (dice 1 and 3) and rolled").
+enum class Voice { Advice, Done };
 
-// A choice as done: "held 5 5 (dice 1 and 3) and rolled".
-QString done(const Choice& c, const std::array<int, DiceCount>& dice)
+QString words(const Choice& c, const std::array<int, DiceCount>& dice, Voice voice)
 {
+    const bool advice = voice == Voice::Advice;
     if (c.kind == Choice::Kind::Fill)
-        return QStringLiteral("filled %1 with %2").arg(QLatin1String(BoxNames[c.box]), points(c.points));
+        return QStringLiteral("%1 %2 with %3")
+            .arg(advice ? QStringLiteral("Fill") : QStringLiteral("filled"), QLatin1String(BoxNames[c.box]),
+                 points(c.points));
     if (heldCount(c) == 0)
-        return QStringLiteral("rolled all five dice");
-    if (heldCount(c) == DiceCount)
-        return QStringLiteral("held all five dice and rolled");
-    return QStringLiteral("held %1 and rolled").arg(heldDice(c, dice));
+        return advice ? QStringLiteral("Roll all five dice") : QStringLiteral("rolled all five dice");
+    const QString held = heldCount(c) == DiceCount ? QStringLiteral("all five dice") : heldDice(c, dice);
+    return advice ? QStringLiteral("Hold %1 and roll").arg(held) : QStringLiteral("held %1 and rolled").arg(held);
 }
 
 QString lowerFirst(QString s)
@@ -201,10 +194,10 @@ bool frmHint::fillAdvice(int rollsPerTurn)
     lines << (left == 0   ? QStringLiteral("No roll left: choose a box.")
                   : left == 1 ? QStringLiteral("1 roll left.")
                               : QStringLiteral("%1 rolls left.").arg(left));
-    lines << QString() << QStringLiteral("Best: %1.").arg(advice(choices[0], position.dice));
+    lines << QString() << QStringLiteral("Best: %1.").arg(words(choices[0], position.dice, Voice::Advice));
     lines << QStringLiteral("Expected final score: %1").arg(score(choices[0].expected));
     if (choices.size() > 1) {
-        lines << QString() << QStringLiteral("Next best: %1.").arg(advice(choices[1], position.dice));
+        lines << QString() << QStringLiteral("Next best: %1.").arg(words(choices[1], position.dice, Voice::Advice));
         lines << QStringLiteral("Expected final score: %1").arg(score(choices[1].expected));
     }
     present(QStringLiteral("Best play now"), lines.join('\n'), QLatin1String(HintNote));
@@ -240,7 +233,7 @@ bool frmHint::fillReview()
             lines << QString() << QStringLiteral("Turn %1, after roll %2: you %3; best was to %4. Cost %5 points.")
                          .arg(c.turn)
                          .arg(c.rollNum)
-                         .arg(done(c.made, c.dice), lowerFirst(advice(c.best, c.dice)), score(c.cost));
+                         .arg(words(c.made, c.dice, Voice::Done), lowerFirst(words(c.best, c.dice, Voice::Advice)), score(c.cost));
         }
     }
     if (review.unreviewed > 0)

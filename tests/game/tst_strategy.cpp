@@ -24,26 +24,6 @@ int openOnly(std::initializer_list<int> boxes)
     return filled;
 }
 
-// Points of one box for five dice, as the Game's own procedure scores them.
-int gameScore(int box, const std::array<int, 5>& dice)
-{
-    Table t;
-    for (int i = 0; i < 5; ++i)
-        t.state().DieVal[i] = static_cast<int16_t>(dice[i]);
-    switch (box) {
-    case ThreeOfAKind: t.game.ThreeOfKind(); break;
-    case FourOfAKind: t.game.FourOfKind(); break;
-    case FullHouseBox: t.game.FullHouse(); break;
-    case SmallStraight: t.game.SmlStraight(); break;
-    case LargeStraight: t.game.LgeStraight(); break;
-    case KwintopBox: t.game.Kwintop(); break;
-    case ChanceBox: t.game.Chance(); break;
-    case ExtraBox: t.game.KwintopBonus(); break;
-    default: t.game.numbers(box + 1); break;
-    }
-    return t.state().Points;
-}
-
 // The best play worked out the plain way, for games with few boxes left:
 // every way to hold the five dice by position, every ordered outcome of the
 // dice rolled, every state after a commit explored in turn. The open extra
@@ -76,7 +56,7 @@ public:
             std::sort(dice.begin(), dice.end());
             m_rolls5.push_back({key, dice});
             for (int box = 0; box < BoxCount; ++box)
-                m_points[key][box] = gameScore(box, dice);
+                m_points[key][box] = scoreOf(box, dice);
         }
     }
 
@@ -258,7 +238,7 @@ void TestStrategy::scoringMatchesTheGame()
             ++counts[rest % 6];
         }
         for (int box = 0; box < BoxCount; ++box) {
-            if (boxPoints(box, counts) != gameScore(box, dice))
+            if (boxPoints(box, counts) != scoreOf(box, dice))
                 QFAIL(qPrintable(QStringLiteral("box %1, dice %2 %3 %4 %5 %6")
                                      .arg(box).arg(dice[0]).arg(dice[1]).arg(dice[2]).arg(dice[3]).arg(dice[4])));
         }

@@ -102,6 +102,15 @@ private:
         QTest::mousePress(b, button);
         QTest::mouseRelease(b, button);
     }
+    static void fillFirstOpenBox(QWidget* board)
+    {
+        for (const char* name : BoxButtons) {
+            if (control<QPushButton>(board, QLatin1String(name))->isEnabled()) {
+                press(board, name);
+                return;
+            }
+        }
+    }
     static void enterCode(QWidget* board, const QString& code)
     {
         QTest::mouseClick(control(board, QStringLiteral("cmdPW")), Qt::LeftButton);
@@ -249,14 +258,8 @@ void TestHint::hintChangesNothing()
     for (int r = 0; r < rolls; ++r)
         press(board.get(), "cmdRoll", Qt::RightButton);
     if (rolls < 0) {
-        for (int turns = 0; !game.state().GameOverFlag && turns < 30; ++turns) {
-            for (const char* name : BoxButtons) {
-                if (control<QPushButton>(board.get(), QLatin1String(name))->isEnabled()) {
-                    press(board.get(), name);
-                    break;
-                }
-            }
-        }
+        for (int turns = 0; !game.state().GameOverFlag && turns < 30; ++turns)
+            fillFirstOpenBox(board.get());
         QVERIFY(game.state().GameOverFlag);
     }
 
@@ -340,12 +343,7 @@ void TestHint::reviewOfTheGame()
     // filling the first open box at once.
     for (int moves = 0; !game.state().GameOverFlag && moves < 200; ++moves) {
         if (!best) {
-            for (const char* name : BoxButtons) {
-                if (control<QPushButton>(board.get(), QLatin1String(name))->isEnabled()) {
-                    press(board.get(), name);
-                    break;
-                }
-            }
+            fillFirstOpenBox(board.get());
             continue;
         }
         const Choice c = advisor.choices(TurnPosition::of(game.state(), m_env->mod.TotalScore)).front();
