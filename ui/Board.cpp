@@ -491,6 +491,7 @@ void Board::settingsBoxReleased(SettingsCheckBox* box, int16_t& setting)
 void Board::closeEvent(QCloseEvent* e)
 {
     unload();
+    gameMoved(); // the hint goes with its board
     e->accept();
 }
 

@@ -300,6 +300,10 @@ void TestHint::theGameMovingOnPutsTheHintAway()
     QTest::keyClick(board.get(), Qt::Key_S, Qt::AltModifier); // Re&start
     QTRY_VERIFY(!window->isVisible());
     QVERIFY(!board->game().hintShown()); // a new game, unmarked
+
+    window = hint(board.get());
+    board->close(); // the hint goes with its board
+    QVERIFY(!window->isVisible());
 }
 
 void TestHint::noAdviceWithUnlimitedRolls()
