@@ -16,8 +16,9 @@ namespace {
 constexpr int UpperSets = 64; // every set of filled upper boxes
 constexpr int Totals = 64;    // Part I totals 0..63
 constexpr int KwintopBit = 1 << KwintopBox;
-// The open extra box's values are settled when a turn changes them by less
-// than this share: a few units in the last place of a double.
+// The open extra box's values are settled when a turn gives back the value
+// it was fed to within this share of it: about what the turn's own sums
+// round by.
 constexpr double Settled = 1e-14;
 constexpr int MaxSteps = 100;
 
@@ -106,7 +107,7 @@ std::unique_ptr<StrategyTable> StrategyTable::solve(int rollsPerTurn, const std:
     std::unique_ptr<StrategyTable> table(new StrategyTable(rollsPerTurn));
     const UpperTotals totals;
     TurnSolver turn(table->m_dice, rollsPerTurn);
-    std::vector<double> worked, xs, ts, xBefore, tBefore, partSelf, partOut;
+    std::vector<double> worked, xs, xBefore, tBefore, partSelf, partOut;
     std::vector<int> active, part;
 
     // A commit only ever fills more boxes, so with the sets of filled boxes
@@ -140,9 +141,8 @@ std::unique_ptr<StrategyTable> StrategyTable::solve(int rollsPerTurn, const std:
         // once, each step solves the line through the last two points; that
         // line never overshoots, and once both points lie on the piece that
         // holds the answer it is exact. A total is done when T gives back
-        // the very value it was fed, to the last few bits.
+        // the value it was fed, but for rounding.
         xs.assign(worked.begin(), worked.end());
-        ts.assign(count, 0.0);
         xBefore.assign(count, 0.0);
         tBefore.assign(count, 0.0);
         active.resize(count);
