@@ -226,6 +226,14 @@ int16_t Game::drawDie()
 
 void Game::Roll()
 {
+    // A roll the player asks for is a choice: which dice to hold for it.
+    if (!m_state.GameOverFlag)
+        m_decisions.push_back({Decision::Kind::Roll, m_turnsPlayed + 1, m_state, m_mod.TotalScore, -1});
+    rollDice();
+}
+
+void Game::rollDice()
+{
     m_random.reseed();
     hideAllPreviews();
     for (int round = 0; round < RollRounds; ++round) {
@@ -306,6 +314,10 @@ void Game::boxMouseDown(int box, MouseButton button)
     if (box < 0 || box >= BoxCount || !m_state.BoxOpen[box] || m_state.GameOverFlag)
         return;
 
+    // Scoring an upper box already moves the Part I total, so the state the
+    // choice was made in is taken first.
+    const GameState before = m_state;
+    const int16_t totalBefore = m_mod.TotalScore;
     scoreBox(box);
     if (m_state.Points == 0) {
         m_mod.MsgAnswer = m_board.warningTicked()
@@ -314,6 +326,7 @@ void Game::boxMouseDown(int box, MouseButton button)
         if (m_mod.MsgAnswer != 1)
             return;
     }
+    m_decisions.push_back({Decision::Kind::Commit, ++m_turnsPlayed, before, totalBefore, box});
 
     if (box == ExtraBox) {
         m_state.XtraTotal = addSaturated(m_state.XtraTotal, m_state.Points);
@@ -349,7 +362,7 @@ void Game::SumOfPoints()
         return;
     }
     ++m_state.TurnsDone;
-    Roll();
+    rollDice();
     // The roll above counted on from the old turn and may even have ended
     // its rolls; the new turn starts afresh at roll 1 whatever it did.
     m_state.RollNum = 1;
@@ -477,6 +490,14 @@ void Game::resetMarks()
     m_state.ChooseFlag = false;
     m_mod.UnlimitedUsed = false;
     m_mod.RollMode = "3rolls";
+    forgetDecisions();
+}
+
+void Game::forgetDecisions()
+{
+    m_decisions.clear();
+    m_turnsPlayed = 0;
+    m_hintShown = false;
 }
 
 void Game::resetRollCounter()
@@ -531,7 +552,8 @@ void Game::restart()
     m_board.setNumeralColor(colors::NumeralNormal);
 
     ResetHold();
-    Roll();
+    forgetDecisions();
+    rollDice();
     m_mod.StartTime = m_now();
     m_board.setClockRunning(true);
 }

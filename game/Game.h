@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardOperations.h"
+#include "Decision.h"
 #include "GameState.h"
 #include "ModKwintop.h"
 #include "RandomSource.h"
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kwintop {
 
@@ -92,7 +94,18 @@ public:
     // player afterwards.
     void restart();
 
+    // The player's choices in this game so far, for a review once it is
+    // over. Kept in memory only, and cleared by restart.
+    const std::vector<Decision>& decisions() const { return m_decisions; }
+
+    // A hint was shown during this game; such a game is not entered in
+    // the top twenty.
+    void noteHintShown() { m_hintShown = true; }
+    bool hintShown() const { return m_hintShown; }
+
 private:
+    void rollDice();
+    void forgetDecisions();
     int16_t drawDie();
     void hideAllPreviews();
     void scoreBox(int box);
@@ -105,6 +118,9 @@ private:
     std::function<void()> m_gameOver;
     CodeDigest m_digest;
     std::function<std::chrono::system_clock::time_point()> m_now;
+    std::vector<Decision> m_decisions;
+    int m_turnsPlayed = 0; // commits so far, free turns included
+    bool m_hintShown = false;
 };
 
 } // namespace kwintop

@@ -10,10 +10,12 @@
 #include "SettingsCheckBox.h"
 #include "SettingsStore.h"
 #include "Sound.h"
+#include "frmHint.h"
 
 #include <QCloseEvent>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -168,11 +170,12 @@ BoardLabel* makeScoreLabel(QWidget* parent, const QString& name, double points)
 } // namespace
 
 Board::Board(const BoardLayout& layout, ModKwintop& mod, SettingsStore& settings, RandomSource& random,
-             Sound& sound, QWidget* parent)
+             Sound& sound, StrategyLibrary& strategy, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_mod(mod)
     , m_settings(settings)
     , m_sound(sound)
+    , m_strategy(strategy)
     , m_game(*this, mod, random)
     , m_clock([] { return std::chrono::system_clock::now(); })
     , m_scorecardDrop(layout.scorecardDrop)
@@ -366,7 +369,10 @@ void Board::wireEvents()
         connect(m_hold[i], &QPushButton::clicked, this, [this, i] { m_game.ToggleHold(i); });
         connect(m_value[i], &BoardLabel::clicked, this, [this, i] { m_game.dieClicked(i); });
     }
-    connect(m_roll, &PressButton::mouseDown, this, [this] { m_game.Roll(); });
+    connect(m_roll, &PressButton::mouseDown, this, [this] {
+        m_game.Roll();
+        gameMoved();
+    });
     connect(m_resetHold, &QPushButton::clicked, this, [this] { m_game.ResetHold(); });
 
     for (int b = 0; b < BoxCount; ++b) {
@@ -379,12 +385,16 @@ void Board::wireEvents()
             default: break;
             }
             m_game.boxMouseDown(b, which);
+            gameMoved();
         });
     }
 
     connect(m_pw, &PressButton::mouseDown, this, [this] { m_game.pwPressed(); });
     connect(m_pw, &PressButton::keyActivated, this, [this] { m_game.pwPressed(); });
-    connect(m_entry, &QLineEdit::returnPressed, this, [this] { m_game.evaluateEntry(); });
+    connect(m_entry, &QLineEdit::returnPressed, this, [this] {
+        m_game.evaluateEntry();
+        gameMoved();
+    });
 
     connect(m_restart, &QPushButton::clicked, this, &Board::restartClicked);
     connect(m_exit, &QPushButton::clicked, this, &Board::exitClicked);
@@ -453,6 +463,7 @@ void Board::restartClicked()
 {
     m_game.restart();
     m_sound.close();
+    gameMoved();
 }
 
 void Board::exitClicked()
@@ -480,6 +491,7 @@ void Board::settingsBoxReleased(SettingsCheckBox* box, int16_t& setting)
 void Board::closeEvent(QCloseEvent* e)
 {
     unload();
+    gameMoved(); // the hint goes with its board
     e->accept();
 }
 
@@ -490,6 +502,31 @@ void Board::unload()
     m_loaded = false;
     m_timer->stop();
     m_settings.write(m_mod.DieColor, m_warning->value(), m_soundBox->value());
+}
+
+void Board::showHint()
+{
+    if (!m_hint)
+        m_hint = new frmHint(m_game, m_mod, m_strategy, this);
+    m_hint->request();
+}
+
+void Board::gameMoved()
+{
+    if (m_hint)
+        m_hint->dismiss();
+}
+
+void Board::keyPressEvent(QKeyEvent* e)
+{
+    // Rolling and scoring are mouse-only, so F1 is free for the hint in
+    // every state of the game.
+    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
+        showHint();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void Board::tick()

@@ -24,6 +24,8 @@ class RandomSource;
 class SettingsCheckBox;
 class SettingsStore;
 class Sound;
+class StrategyLibrary;
+class frmHint;
 
 // Where a control stands, in twips, by its objectName.
 struct Place {
@@ -54,7 +56,7 @@ public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     Board(const BoardLayout& layout, ModKwintop& mod, SettingsStore& settings, RandomSource& random,
-          Sound& sound, QWidget* parent = nullptr);
+          Sound& sound, StrategyLibrary& strategy, QWidget* parent = nullptr);
     ~Board() override;
 
     // The window's load sequence; each board runs the steps in its own order.
@@ -71,6 +73,11 @@ public:
 
     // Runs the clock's one-second step at once.
     void tick();
+
+    // F1: the best play now beside the board, or once the game is over a
+    // review of the player's choices. The window is made on first use.
+    void showHint();
+    frmHint* hintWindow() const { return m_hint; }
 
     // BoardOperations, the parts both boards show alike.
     void showDieValue(int die, int16_t value) override;
@@ -125,6 +132,7 @@ protected:
 
     void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildDiceArea(const BoardLayout& layout);
@@ -139,10 +147,12 @@ private:
     void settingsBoxReleased(SettingsCheckBox* box, int16_t& setting);
     void highScoresClicked();
     void unload();
+    void gameMoved();
 
     ModKwintop& m_mod;
     SettingsStore& m_settings;
     Sound& m_sound;
+    StrategyLibrary& m_strategy;
     Game m_game;
     Clock m_clock;
     int m_scorecardDrop = 0;
@@ -174,6 +184,7 @@ private:
     QFrame* m_strip = nullptr;
     BoardLabel* m_status = nullptr;
     QTimer* m_timer = nullptr;
+    frmHint* m_hint = nullptr;
 };
 
 } // namespace kwintop

@@ -80,6 +80,12 @@ void GameOver::run()
         m_mod.StatusText = NotSavedText;
         return;
     }
+    // Played with advice: like the unlimited mode, no rating, no file, no
+    // sound.
+    if (m_hintShown) {
+        m_mod.StatusText = HintShownText;
+        return;
+    }
 
     // Nothing below can be kept when the list cannot even be put in order;
     // the file on disk is left as it was.

@@ -29,10 +29,14 @@ public:
     void run();
     void operator()() { run(); }
 
+    // A hint was shown during the game, which keeps it out of the list.
+    void setHintShown(bool shown) { m_hintShown = shown; }
+
     // The rating of a final total, the five-rolls column when fiveRolls.
     static std::string rating(int total, bool fiveRolls);
 
     static constexpr const char* NotSavedText = "Your score will not be saved.";
+    static constexpr const char* HintShownText = "A hint was shown in this game, so your score will not be saved.";
     static constexpr const char* WriteFailedText =
         "Your score could not be saved: the high-score file cannot be written.";
     static constexpr int MaxNameLength = 35;
@@ -50,6 +54,7 @@ private:
     NamePrompt& m_prompt;
     std::function<void()> m_showHighScores;
     Today m_today;
+    bool m_hintShown = false;
 };
 
 } // namespace kwintop

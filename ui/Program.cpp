@@ -44,7 +44,7 @@ void Program::setUpSound()
 frmDice& Program::diceBoard()
 {
     if (!m_dice) {
-        m_dice = std::make_unique<frmDice>(m_mod, m_settings, m_diceRandom, sound());
+        m_dice = std::make_unique<frmDice>(m_mod, m_settings, m_diceRandom, sound(), m_strategy);
         attach(*m_dice);
         m_dice->load();
     }
@@ -58,7 +58,7 @@ void Program::showBoard(BoardChoice choice)
         board = &diceBoard();
     } else {
         if (!m_numbers) {
-            m_numbers = std::make_unique<frmNumbers>(m_mod, m_settings, m_numbersRandom, sound());
+            m_numbers = std::make_unique<frmNumbers>(m_mod, m_settings, m_numbersRandom, sound(), m_strategy);
             attach(*m_numbers);
             m_numbers->load();
         }
@@ -94,7 +94,9 @@ void Program::exitFrom(Board& board)
 void Program::gameOver(Board& board)
 {
     InputBox prompt(&board);
-    GameOver(m_mod, m_highScores, sound(), prompt, [this, &board] { showHighScores(board); }).run();
+    GameOver over(m_mod, m_highScores, sound(), prompt, [this, &board] { showHighScores(board); });
+    over.setHintShown(board.game().hintShown());
+    over.run();
 }
 
 void Program::showHighScores(Board& board)

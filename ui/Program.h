@@ -5,6 +5,7 @@
 #include "RandomSource.h"
 #include "SettingsStore.h"
 #include "Sound.h"
+#include "StrategyLibrary.h"
 
 #include <memory>
 
@@ -64,6 +65,7 @@ private:
     ClockRandom m_diceRandom;
     ClockRandom m_numbersRandom;
     std::unique_ptr<RandomSource> m_boardDraw;
+    StrategyLibrary m_strategy; // before the boards, which hold on to it
     std::unique_ptr<frmDice> m_dice;
     std::unique_ptr<frmNumbers> m_numbers;
     std::unique_ptr<frmSplash> m_splash;

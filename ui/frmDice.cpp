@@ -83,8 +83,9 @@ constexpr int PictureSize = 40;
 
 } // namespace
 
-frmDice::frmDice(ModKwintop& mod, SettingsStore& settings, RandomSource& random, Sound& sound, QWidget* parent)
-    : Board(diceLayout(), mod, settings, random, sound, parent)
+frmDice::frmDice(ModKwintop& mod, SettingsStore& settings, RandomSource& random, Sound& sound,
+                 StrategyLibrary& strategy, QWidget* parent)
+    : Board(diceLayout(), mod, settings, random, sound, strategy, parent)
 {
     setObjectName(QStringLiteral("frmDice"));
 

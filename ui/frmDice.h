@@ -16,7 +16,7 @@ class frmDice final : public Board {
     Q_OBJECT
 public:
     frmDice(ModKwintop& mod, SettingsStore& settings, RandomSource& random, Sound& sound,
-            QWidget* parent = nullptr);
+            StrategyLibrary& strategy, QWidget* parent = nullptr);
 
     void load() override;
 

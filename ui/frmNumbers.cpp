@@ -43,8 +43,8 @@ BoardLayout numbersLayout()
 } // namespace
 
 frmNumbers::frmNumbers(ModKwintop& mod, SettingsStore& settings, RandomSource& random, Sound& sound,
-                       QWidget* parent)
-    : Board(numbersLayout(), mod, settings, random, sound, parent)
+                       StrategyLibrary& strategy, QWidget* parent)
+    : Board(numbersLayout(), mod, settings, random, sound, strategy, parent)
 {
     setObjectName(QStringLiteral("frmNumbers"));
     for (int i = 0; i < DiceCount; ++i) {

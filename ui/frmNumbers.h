@@ -12,7 +12,7 @@ class frmNumbers final : public Board {
     Q_OBJECT
 public:
     frmNumbers(ModKwintop& mod, SettingsStore& settings, RandomSource& random, Sound& sound,
-               QWidget* parent = nullptr);
+               StrategyLibrary& strategy, QWidget* parent = nullptr);
 
     void load() override;
 

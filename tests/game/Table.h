@@ -72,4 +72,25 @@ struct Table {
     }
 };
 
+// Points of one box for these dice, scored by the box's own procedure on a
+// fresh game.
+inline int scoreOf(int box, const std::array<int, 5>& dice)
+{
+    Table t;
+    for (int i = 0; i < 5; ++i)
+        t.state().DieVal[i] = static_cast<int16_t>(dice[i]);
+    switch (box) {
+    case ThreeOfAKind: t.game.ThreeOfKind(); break;
+    case FourOfAKind: t.game.FourOfKind(); break;
+    case FullHouseBox: t.game.FullHouse(); break;
+    case SmallStraight: t.game.SmlStraight(); break;
+    case LargeStraight: t.game.LgeStraight(); break;
+    case KwintopBox: t.game.Kwintop(); break;
+    case ChanceBox: t.game.Chance(); break;
+    case ExtraBox: t.game.KwintopBonus(); break;
+    default: t.game.numbers(box + 1); break;
+    }
+    return t.state().Points;
+}
+
 } // namespace kwintop

@@ -18,26 +18,6 @@ std::array<int, 5> parseDice(const QString& text)
     return d;
 }
 
-// Points of one box for these dice, scored on a fresh game.
-int score(int box, const std::array<int, 5>& dice)
-{
-    Table t;
-    for (int i = 0; i < 5; ++i)
-        t.state().DieVal[i] = static_cast<int16_t>(dice[i]);
-    switch (box) {
-    case ThreeOfAKind: t.game.ThreeOfKind(); break;
-    case FourOfAKind: t.game.FourOfKind(); break;
-    case FullHouseBox: t.game.FullHouse(); break;
-    case SmallStraight: t.game.SmlStraight(); break;
-    case LargeStraight: t.game.LgeStraight(); break;
-    case KwintopBox: t.game.Kwintop(); break;
-    case ChanceBox: t.game.Chance(); break;
-    case ExtraBox: t.game.KwintopBonus(); break;
-    default: t.game.numbers(box + 1); break;
-    }
-    return t.state().Points;
-}
-
 } // namespace
 
 class TestScoring : public QObject {
@@ -91,7 +71,7 @@ void TestScoring::everyBox()
     std::sort(d.begin(), d.end());
     do {
         for (int b = 0; b < 14; ++b)
-            QCOMPARE(score(b, d), expected[b]);
+            QCOMPARE(scoreOf(b, d), expected[b]);
     } while (std::next_permutation(d.begin(), d.end()));
 }
 
@@ -120,15 +100,15 @@ void TestScoring::matchesPlainDefinitionsForAllRolls()
 
         const QString what = QStringLiteral("dice %1 %2 %3 %4 %5").arg(d[0]).arg(d[1]).arg(d[2]).arg(d[3]).arg(d[4]);
         for (int face = 1; face <= 6; ++face)
-            QVERIFY2(score(face - 1, d) == face * counts[face], qPrintable(what));
-        QVERIFY2(score(ThreeOfAKind, d) == (most >= 3 ? sum : 0), qPrintable(what));
-        QVERIFY2(score(FourOfAKind, d) == (most >= 4 ? sum : 0), qPrintable(what));
-        QVERIFY2(score(FullHouseBox, d) == (pairAndThree || most == 5 ? 25 : 0), qPrintable(what));
-        QVERIFY2(score(SmallStraight, d) == (small ? 30 : 0), qPrintable(what));
-        QVERIFY2(score(LargeStraight, d) == (large ? 40 : 0), qPrintable(what));
-        QVERIFY2(score(KwintopBox, d) == (most == 5 ? 50 : 0), qPrintable(what));
-        QVERIFY2(score(ChanceBox, d) == sum, qPrintable(what));
-        QVERIFY2(score(ExtraBox, d) == (most == 5 ? 100 : 0), qPrintable(what));
+            QVERIFY2(scoreOf(face - 1, d) == face * counts[face], qPrintable(what));
+        QVERIFY2(scoreOf(ThreeOfAKind, d) == (most >= 3 ? sum : 0), qPrintable(what));
+        QVERIFY2(scoreOf(FourOfAKind, d) == (most >= 4 ? sum : 0), qPrintable(what));
+        QVERIFY2(scoreOf(FullHouseBox, d) == (pairAndThree || most == 5 ? 25 : 0), qPrintable(what));
+        QVERIFY2(scoreOf(SmallStraight, d) == (small ? 30 : 0), qPrintable(what));
+        QVERIFY2(scoreOf(LargeStraight, d) == (large ? 40 : 0), qPrintable(what));
+        QVERIFY2(scoreOf(KwintopBox, d) == (most == 5 ? 50 : 0), qPrintable(what));
+        QVERIFY2(scoreOf(ChanceBox, d) == sum, qPrintable(what));
+        QVERIFY2(scoreOf(ExtraBox, d) == (most == 5 ? 100 : 0), qPrintable(what));
     }
 }
 

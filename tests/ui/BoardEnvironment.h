@@ -5,6 +5,7 @@
 #include "RecordingSound.h"
 #include "ScriptedRandom.h"
 #include "SettingsStore.h"
+#include "StrategyLibrary.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,6 +36,7 @@ struct BoardEnvironment {
     SettingsStore settings;
     ScriptedRandom random;
     RecordingSound sound;
+    StrategyLibrary strategy;
     std::chrono::system_clock::time_point now =
         std::chrono::system_clock::time_point(std::chrono::hours(24 * 20000));
 
@@ -68,11 +70,14 @@ struct BoardEnvironment {
 };
 
 // A board of the given kind, loaded on first dice the test chose, shown and
-// active so that access keys and focus work.
+// active so that access keys and focus work. Hints come from the
+// environment's own strategy unless the test hands in another.
 template<typename BoardT>
-std::unique_ptr<BoardT> openBoard(BoardEnvironment& env, std::initializer_list<int> firstDice)
+std::unique_ptr<BoardT> openBoard(BoardEnvironment& env, std::initializer_list<int> firstDice,
+                                  StrategyLibrary* strategy = nullptr)
 {
-    auto board = std::make_unique<BoardT>(env.mod, env.settings, env.random, env.sound);
+    auto board = std::make_unique<BoardT>(env.mod, env.settings, env.random, env.sound,
+                                          strategy ? *strategy : env.strategy);
     board->setClock([&env] { return env.now; });
     env.random.queueFaces(firstDice);
     board->load();

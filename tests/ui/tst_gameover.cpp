@@ -110,6 +110,8 @@ class TestGameOver : public QObject {
 private slots:
     void evaluation_data();
     void evaluation();
+    void hintedGameIsNotSaved_data();
+    void hintedGameIsNotSaved();
     void promptText_data();
     void promptText();
     void rating_data();
@@ -127,6 +129,7 @@ private:
         std::unique_ptr<FakePrompt> prompt;
         int shown = 0;
         QByteArray datWhenShown;
+        bool hinted = false;
     };
     static void prepare(Run& run, const QByteArray& before);
     static void execute(Run& run);
@@ -156,6 +159,7 @@ void TestGameOver::execute(Run& run)
                           run.datWhenShown = contents(run, "kwintop.dat");
                       },
                       [] { return QDate(2001, 6, 15); });
+    gameOver.setHintShown(run.hinted);
     gameOver.run();
 }
 
@@ -316,6 +320,40 @@ void TestGameOver::evaluation()
     QCOMPARE(run.shown, shown ? 1 : 0);
     if (shown)
         QCOMPARE(run.datWhenShown, datAfter); // shown once the list is final
+}
+
+void TestGameOver::hintedGameIsNotSaved_data()
+{
+    QTest::addColumn<bool>("unlimited");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("a hint was shown") << false << GameOver::HintShownText;
+    QTest::newRow("unlimited rolls as well") << true << GameOver::NotSavedText;
+}
+
+void TestGameOver::hintedGameIsNotSaved()
+{
+    QFETCH(bool, unlimited);
+    QFETCH(QString, status);
+
+    // A total that would be the new highest, on an unordered file that
+    // proves not even the sort ran.
+    const QByteArray unordered = line(5, "Low", 3, "01/01/01", "1:00") + line(90, "High", 3, "01/01/01", "2:00")
+        + repeat(SortedEmpty, 18);
+    Run run;
+    prepare(run, unordered);
+    run.mod.TotalScore = 350;
+    run.mod.UnlimitedUsed = unlimited;
+    run.mod.Rating = "before";
+    run.hinted = true;
+    execute(run);
+
+    QCOMPARE(QString::fromStdString(run.mod.StatusText), status);
+    QCOMPARE(run.prompt->asked, 0);
+    QVERIFY(run.sound.calls.empty());
+    QCOMPARE(QString::fromStdString(run.mod.Rating), QStringLiteral("before"));
+    QCOMPARE(contents(run, "kwintop.dat"), unordered);
+    QCOMPARE(contents(run, "kwintop.bak"), QByteArray());
+    QCOMPARE(run.shown, 0);
 }
 
 void TestGameOver::promptText_data()

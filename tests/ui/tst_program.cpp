@@ -2,11 +2,13 @@
 #include "Program.h"
 #include "frmDice.h"
 #include "frmHighScores.h"
+#include "frmHint.h"
 #include "frmNumbers.h"
 #include "frmSplash.h"
 
 #include <QCheckBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -25,8 +27,30 @@ private slots:
     void exitKeepsTheSettingsOfTheBoardInUse();
     void exitFromTheDiceBoard();
     void wholeGameEntersTheTopTwenty();
+    void hintedGameIsNotEntered_data();
+    void hintedGameIsNotEntered();
 
 private:
+    // Rolls once and fills the first open box, turn after turn, with the
+    // mouse alone, until the game is over.
+    static void playToTheEnd(Board* board)
+    {
+        const char* boxes[] = {"cmdOnes", "cmdTwos", "cmdThrees", "cmdFours", "cmdFives", "cmdSixes",
+                               "cmd3ofKind", "cmd4ofKind", "cmdFullHouse", "cmdSmlStraight",
+                               "cmdLgeStraight", "cmdKwintop", "cmdChance", "cmdKwintopBonus"};
+        for (int presses = 0; !board->game().state().GameOverFlag && presses < 100; ++presses) {
+            QTest::mousePress(control(board, "cmdRoll"), Qt::RightButton);
+            for (const char* name : boxes) {
+                auto* button = control<QPushButton>(board, QLatin1String(name));
+                if (button->isEnabled()) {
+                    QTest::mousePress(button, Qt::LeftButton);
+                    QTest::mouseRelease(button, Qt::LeftButton);
+                    break;
+                }
+            }
+        }
+    }
+
     // A program started and taken past the start-up window: a right press
     // on the title chooses the numbers board, a left press the dice board.
     std::unique_ptr<Program> startOn(Program::BoardChoice choice)
@@ -130,20 +154,7 @@ void TestProgram::wholeGameEntersTheTopTwenty()
     });
     answerer.start();
 
-    const char* boxes[] = {"cmdOnes", "cmdTwos", "cmdThrees", "cmdFours", "cmdFives", "cmdSixes",
-                           "cmd3ofKind", "cmd4ofKind", "cmdFullHouse", "cmdSmlStraight",
-                           "cmdLgeStraight", "cmdKwintop", "cmdChance", "cmdKwintopBonus"};
-    for (int presses = 0; !board->game().state().GameOverFlag && presses < 100; ++presses) {
-        QTest::mousePress(control(board, "cmdRoll"), Qt::RightButton);
-        for (const char* name : boxes) {
-            auto* button = control<QPushButton>(board, QLatin1String(name));
-            if (button->isEnabled()) {
-                QTest::mousePress(button, Qt::LeftButton);
-                QTest::mouseRelease(button, Qt::LeftButton);
-                break;
-            }
-        }
-    }
+    playToTheEnd(board);
     answerer.stop();
 
     QVERIFY(board->game().state().GameOverFlag);
@@ -156,6 +167,49 @@ void TestProgram::wholeGameEntersTheTopTwenty()
     const QByteArray first = list.readLine();
     QVERIFY2(first.startsWith(QByteArray::number(program->mod().TotalScore) + ",\"Tester\",3,\""), first.constData());
     QVERIFY(QFile::exists(m_env->dir.filePath(QStringLiteral("kwintop.bak"))));
+}
+
+void TestProgram::hintedGameIsNotEntered_data()
+{
+    QTest::addColumn<bool>("dice");
+    QTest::newRow("numbers board") << false;
+    QTest::newRow("dice board") << true;
+}
+
+void TestProgram::hintedGameIsNotEntered()
+{
+    // One hint, then the same game as above: played to its end, but no
+    // sound, no name asked, no list written, and the status line says why.
+    QFETCH(bool, dice);
+    BoardEnvironment::store("Config/Warning", QStringLiteral("0"));
+    auto program = startOn(dice ? Program::BoardChoice::Dice : Program::BoardChoice::Numbers);
+    Board* board = dice ? static_cast<Board*>(&program->diceBoard()) : program->numbersBoard();
+    QVERIFY(QTest::qWaitForWindowActive(board));
+
+    QTest::keyClick(board, Qt::Key_F1);
+    QVERIFY(board->hintWindow() && board->hintWindow()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(board->game().hintShown(), 30000); // once the table is worked out
+
+    int modals = 0;
+    QTimer answerer;
+    answerer.setInterval(10);
+    connect(&answerer, &QTimer::timeout, [&] {
+        if (auto* modal = QApplication::activeModalWidget()) {
+            ++modals;
+            modal->close();
+        }
+    });
+    answerer.start();
+    playToTheEnd(board);
+    answerer.stop();
+
+    QVERIFY(board->game().state().GameOverFlag);
+    QCOMPARE(modals, 0);
+    QVERIFY(m_sound->calls.empty());
+    QCOMPARE(control<QLabel>(board, QStringLiteral("lblMsg"))->text(),
+             QStringLiteral("A hint was shown in this game, so your score will not be saved."));
+    QVERIFY(!QFile::exists(m_env->dir.filePath(QStringLiteral("kwintop.dat"))));
+    QVERIFY(!QFile::exists(m_env->dir.filePath(QStringLiteral("kwintop.bak"))));
 }
 
 QTEST_MAIN(TestProgram)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "DiceSets.h"
+
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace kwintop {
+
+// The expected points still to come with the best play, for every state of
+// a game between two turns, at one number of rolls per turn.
+//
+// A state is which of boxes 0..12 are filled (one bit per box), the Part I
+// total that still counts towards the bonus (63 stands for "bonus earned")
+// and whether the extra box is open. Nothing else a game remembers can
+// change what is still to be won: scores already in the boxes are banked.
+//
+// Values exist for every state a game can reach; a Part I total that no
+// set of the filled upper boxes can add up to has none.
+class StrategyTable {
+public:
+    static constexpr int FilledCount = 1 << 13; // every set of boxes 0..12
+    static constexpr int AllFilled = FilledCount - 1;
+    static constexpr int UpperCap = 63;         // the Part I total that earns the bonus
+
+    // Works the whole table out. Returns nothing when `cancel` turns true
+    // on the way.
+    static std::unique_ptr<StrategyTable> solve(int rollsPerTurn, const std::atomic<bool>* cancel = nullptr);
+
+    int rollsPerTurn() const { return m_rolls; }
+    const DiceSets& dice() const { return m_dice; }
+
+    // Expected points from the start of a turn (before its first roll) to
+    // the end of the game. `upperTotal` is capped at 63 here.
+    double expected(int filled, int upperTotal, bool extraOpen) const
+    {
+        return values(filled, extraOpen)[upperTotal < UpperCap ? upperTotal : UpperCap];
+    }
+    // All 64 Part I totals of one set of filled boxes.
+    const double* values(int filled, bool extraOpen) const
+    {
+        return extraOpen ? &m_open[openIndex(filled) * 64] : &m_closed[static_cast<std::size_t>(filled) * 64];
+    }
+
+    // A Part I total that the filled upper boxes can add up to.
+    static bool reachable(int filled, int upperTotal);
+
+    // Distinct states worked out (states that play alike count once), and
+    // the memory the values take.
+    std::size_t solvedStates() const { return m_solved; }
+    std::size_t bytes() const { return (m_closed.size() + m_open.size()) * sizeof(double); }
+
+private:
+    explicit StrategyTable(int rollsPerTurn);
+    // The extra box can only be open with the Kwintop box filled, so its
+    // values leave bit 11 out of the index.
+    static std::size_t openIndex(int filled) { return static_cast<std::size_t>((filled & 0x7FF) | ((filled >> 12) << 11)); }
+
+    int m_rolls;
+    DiceSets m_dice;
+    std::vector<double> m_closed; // extra box not open: never opened, or closed again
+    std::vector<double> m_open;   // extra box open
+    std::size_t m_solved = 0;
+};
+
+} // namespace kwintop

@@ -1,0 +1,179 @@
+#include "StrategyLibrary.h"
+
+#include <QtTest>
+
+#include <QDir>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+using namespace kwintop;
+
+// Every allocation of the program is counted, to show that making a
+// library allocates nothing.
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+int threadCount()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// A solver the test lets finish: each call waits for a go (or for the
+// library's cancel), then hands back a table or fails as told.
+struct GatedSolver {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> asked;
+    int released = 0;
+    bool fail = false;
+
+    StrategyLibrary::Solver solver()
+    {
+        return [this](int rolls, const std::atomic<bool>& cancel) -> std::unique_ptr<StrategyTable> {
+            std::unique_lock lock(mutex);
+            asked.push_back(rolls);
+            changed.notify_all();
+            const std::size_t mine = asked.size();
+            while (released < static_cast<int>(mine) && !cancel)
+                changed.wait_for(lock, std::chrono::milliseconds(5));
+            if (cancel)
+                return nullptr;
+            if (fail)
+                throw std::runtime_error("no memory");
+            lock.unlock();
+            return StrategyTable::solve(rolls);
+        };
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        ++released;
+        changed.notify_all();
+    }
+    std::size_t askedCount()
+    {
+        std::lock_guard lock(mutex);
+        return asked.size();
+    }
+};
+
+bool waitFor(const std::function<bool()>& ready)
+{
+    for (int i = 0; i < 2000 && !ready(); ++i)
+        QTest::qSleep(5);
+    return ready();
+}
+
+} // namespace
+
+class TestStrategyLibrary : public QObject {
+    Q_OBJECT
+private slots:
+    void nothingHappensUntilAsked();
+    void tablesComeOneAfterTheOther();
+    void aFailedSolveIsReported();
+    void closingStopsWorkInProgress();
+};
+
+void TestStrategyLibrary::nothingHappensUntilAsked()
+{
+    // The program makes its library at start-up: no memory, no thread.
+    const int threads = threadCount();
+    {
+        const long before = allocations;
+        auto library = std::optional<StrategyLibrary>(std::in_place);
+        const long made = allocations - before;
+        QCOMPARE(made, 0L);
+        QCOMPARE(threadCount(), threads);
+        const long beforeEnd = allocations;
+        library.reset();
+        QCOMPARE(allocations - beforeEnd, 0L);
+    }
+
+    GatedSolver gate;
+    {
+        StrategyLibrary library(gate.solver());
+        QTest::qSleep(20);
+        QCOMPARE(gate.askedCount(), std::size_t(0));
+        QVERIFY(!library.table(999)); // no table for unlimited rolls, and no work either
+        QTest::qSleep(20);
+        QCOMPARE(gate.askedCount(), std::size_t(0));
+    }
+}
+
+void TestStrategyLibrary::tablesComeOneAfterTheOther()
+{
+    GatedSolver gate;
+    StrategyLibrary library(gate.solver());
+    QVERIFY(!library.table(5));
+    QVERIFY(!library.table(3));
+    QVERIFY(waitFor([&] { return gate.askedCount() == 1; }));
+    QVERIFY(!library.table(5)); // asked again while working: no second start
+    QTest::qSleep(20);
+    QCOMPARE(gate.askedCount(), std::size_t(1)); // one solve at a time
+
+    gate.release();
+    QVERIFY(waitFor([&] { return library.table(5) != nullptr; }));
+    QCOMPARE(library.table(5)->rollsPerTurn(), 5);
+    QVERIFY(!library.table(3));
+    gate.release();
+    QVERIFY(waitFor([&] { return library.table(3) != nullptr; }));
+    QCOMPARE(library.table(3)->rollsPerTurn(), 3);
+    QCOMPARE(gate.asked, (std::vector<int>{5, 3}));
+    QVERIFY(!library.failed(3) && !library.failed(5));
+}
+
+void TestStrategyLibrary::aFailedSolveIsReported()
+{
+    GatedSolver gate;
+    gate.fail = true;
+    StrategyLibrary library(gate.solver());
+    QVERIFY(!library.table(3));
+    gate.release();
+    QVERIFY(waitFor([&] { return library.failed(3); }));
+    QVERIFY(!library.table(3)); // and it is not tried again
+    QTest::qSleep(20);
+    QCOMPARE(gate.askedCount(), std::size_t(1));
+}
+
+void TestStrategyLibrary::closingStopsWorkInProgress()
+{
+    GatedSolver gate;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        StrategyLibrary library(gate.solver());
+        library.table(3);
+        QVERIFY(waitFor([&] { return gate.askedCount() == 1; }));
+    } // never released: only the cancel ends the solve
+    QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+}
+
+QTEST_APPLESS_MAIN(TestStrategyLibrary)
+#include "tst_strategylibrary.moc"

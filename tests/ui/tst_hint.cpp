@@ -1,0 +1,388 @@
+#include "BoardEnvironment.h"
+#include "StrategyLibrary.h"
+#include "TurnAdvisor.h"
+#include "frmDice.h"
+#include "frmHint.h"
+#include "frmNumbers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include <condition_variable>
+#include <mutex>
+
+using namespace kwintop;
+
+namespace {
+
+QString text(const QWidget* window, const char* label)
+{
+    return control<QLabel>(window, QLatin1String(label))->text();
+}
+
+bool sameState(const GameState& a, const GameState& b)
+{
+    return a.DieVal == b.DieVal && a.HoldFlag == b.HoldFlag && a.Points == b.Points && a.BoxScore == b.BoxScore
+        && a.BoxOpen == b.BoxOpen && a.XtraTotal == b.XtraTotal && a.PartOneTotal == b.PartOneTotal
+        && a.BonusFlag == b.BonusFlag && a.KwintopFlag == b.KwintopFlag && a.TurnsDone == b.TurnsDone
+        && a.RollNum == b.RollNum && a.RollsAllowed == b.RollsAllowed && a.ChooseFlag == b.ChooseFlag
+        && a.GameOverFlag == b.GameOverFlag && a.SavedRollNum == b.SavedRollNum;
+}
+
+bool sameShared(const ModKwintop& a, const ModKwintop& b)
+{
+    return a.TotalScore == b.TotalScore && a.SortedDice == b.SortedDice && a.TestScore == b.TestScore
+        && a.StatusText == b.StatusText && a.GameTime == b.GameTime && a.RollMode == b.RollMode
+        && a.UnlimitedUsed == b.UnlimitedUsed && a.Rating == b.Rating;
+}
+
+// Dice that look random but come out the same every run.
+std::vector<int> someFaces(int count)
+{
+    std::vector<int> faces;
+    std::uint32_t x = 12345;
+    for (int i = 0; i < count; ++i) {
+        x = x * 1103515245u + 12345u;
+        faces.push_back(static_cast<int>((x >> 16) % 6) + 1);
+    }
+    return faces;
+}
+
+const char* const BoxButtons[BoxCount] = {"cmdOnes", "cmdTwos", "cmdThrees", "cmdFours", "cmdFives",
+                                          "cmdSixes", "cmd3ofKind", "cmd4ofKind", "cmdFullHouse",
+                                          "cmdSmlStraight", "cmdLgeStraight", "cmdKwintop", "cmdChance",
+                                          "cmdKwintopBonus"};
+
+} // namespace
+
+// The hint on both boards: the best play now beside the board, "not ready"
+// while the table is being worked out, nothing on the board touched, no
+// advice with unlimited rolls, and the review once the game is over.
+class TestHint : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void adviceBesideTheBoard_data();
+    void adviceBesideTheBoard();
+    void notReadyWhileWorkedOut();
+    void hintChangesNothing_data();
+    void hintChangesNothing();
+    void theGameMovingOnPutsTheHintAway();
+    void noAdviceWithUnlimitedRolls();
+    void fiveRollsHaveTheirOwnAdvice();
+    void reviewOfTheGame_data();
+    void reviewOfTheGame();
+
+private:
+    // A library that hands out copies of the tables made once for the run.
+    StrategyLibrary::Solver copies()
+    {
+        return [this](int rolls, const std::atomic<bool>&) {
+            return std::make_unique<StrategyTable>(rolls == 5 ? *m_five : *m_three);
+        };
+    }
+    std::unique_ptr<Board> open(bool dice, std::initializer_list<int> firstDice)
+    {
+        std::unique_ptr<Board> board;
+        if (dice)
+            board = openBoard<frmDice>(*m_env, firstDice, m_library.get());
+        else
+            board = openBoard<frmNumbers>(*m_env, firstDice, m_library.get());
+        board->move(0, 0); // room on the right for the hint
+        return board;
+    }
+    static void press(QWidget* board, const char* name, Qt::MouseButton button = Qt::LeftButton)
+    {
+        auto* b = control<QPushButton>(board, QLatin1String(name));
+        QTest::mousePress(b, button);
+        QTest::mouseRelease(b, button);
+    }
+    static void fillFirstOpenBox(QWidget* board)
+    {
+        for (const char* name : BoxButtons) {
+            if (control<QPushButton>(board, QLatin1String(name))->isEnabled()) {
+                press(board, name);
+                return;
+            }
+        }
+    }
+    static void enterCode(QWidget* board, const QString& code)
+    {
+        QTest::mouseClick(control(board, QStringLiteral("cmdPW")), Qt::LeftButton);
+        auto* entry = control<QLineEdit>(board, QStringLiteral("txtPswd"));
+        QTest::keyClicks(entry, code);
+        QTest::keyClick(entry, Qt::Key_Return);
+    }
+    // F1 where the keyboard is, as the player presses it; then the hint as
+    // it shows once it has stopped waiting.
+    static void pressF1(Board* board)
+    {
+        QWidget* focus = board->focusWidget();
+        QTest::keyClick(focus ? focus : board, Qt::Key_F1);
+    }
+    static frmHint* hint(Board* board)
+    {
+        pressF1(board);
+        frmHint* window = board->hintWindow();
+        if (!window || !QTest::qWaitFor([window] {
+                return !text(window, "lblHintBody").startsWith(QLatin1String("Working out"));
+            }, 10000))
+            return nullptr;
+        // The keyboard stays with the board (some platforms hand it back).
+        if (!QTest::qWaitFor([board] { return board->isActiveWindow(); }))
+            return nullptr;
+        return window;
+    }
+
+    std::unique_ptr<StrategyTable> m_three, m_five;
+    std::unique_ptr<BoardEnvironment> m_env;
+    std::unique_ptr<StrategyLibrary> m_library;
+};
+
+void TestHint::initTestCase()
+{
+    m_three = StrategyTable::solve(3);
+    m_five = StrategyTable::solve(5);
+    QVERIFY(m_three && m_five);
+}
+
+void TestHint::init()
+{
+    m_env = std::make_unique<BoardEnvironment>();
+    BoardEnvironment::store("Config/Warning", QStringLiteral("0"));
+    m_library = std::make_unique<StrategyLibrary>(copies());
+}
+
+void TestHint::cleanup()
+{
+    m_library.reset();
+    m_env.reset();
+}
+
+void TestHint::adviceBesideTheBoard_data()
+{
+    QTest::addColumn<bool>("dice");
+    QTest::newRow("numbers board") << false;
+    QTest::newRow("dice board") << true;
+}
+
+void TestHint::adviceBesideTheBoard()
+{
+    QFETCH(bool, dice);
+    auto board = open(dice, {1, 2, 3, 4, 5});
+    QVERIFY(!board->hintWindow()); // nothing made before the first F1
+
+    frmHint* window = hint(board.get());
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(text(window, "lblHintTitle"), QStringLiteral("Best play now"));
+    QCOMPARE(text(window, "lblHintBody"),
+             QStringLiteral("2 rolls left.\n\n"
+                            "Best: Fill Lge Straight with 40 points.\n"
+                            "Expected final score: 263.59\n\n"
+                            "Next best: Hold 2 3 4 5 (dice 2, 3, 4 and 5) and roll.\n"
+                            "Expected final score: 256.74"));
+    QCOMPARE(text(window, "lblHintNote"), QStringLiteral("A game with a hint is not entered in the top twenty."));
+    QVERIFY(board->game().hintShown());
+
+    // Beside the board, top edges level, the board still the active window.
+    QVERIFY(window->frameGeometry().left() > board->frameGeometry().right());
+    QCOMPARE(window->frameGeometry().top(), board->frameGeometry().top());
+    QVERIFY(board->isActiveWindow());
+}
+
+void TestHint::notReadyWhileWorkedOut()
+{
+    // A solver held back until the test lets it go.
+    std::mutex mutex;
+    std::condition_variable go;
+    bool released = false;
+    m_library = std::make_unique<StrategyLibrary>([&](int rolls, const std::atomic<bool>& cancel) {
+        std::unique_lock lock(mutex);
+        while (!released && !cancel)
+            go.wait_for(lock, std::chrono::milliseconds(5));
+        return std::make_unique<StrategyTable>(rolls == 5 ? *m_five : *m_three);
+    });
+    auto board = open(false, {6, 6, 6, 2, 3});
+
+    pressF1(board.get());
+    frmHint* window = board->hintWindow();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(text(window, "lblHintBody"),
+             QStringLiteral("Working out the best play for 3 rolls per turn. Play on meanwhile: the hint shows "
+                            "here when it is ready."));
+    QVERIFY(!board->game().hintShown()); // nothing was advised yet
+
+    // The game goes on meanwhile, and that puts the waiting hint away.
+    m_env->random.queueRoll({6, 6, 6, 6, 1}, board->game().state().HoldFlag);
+    press(board.get(), "cmdRoll");
+    QCOMPARE(board->game().state().RollNum, int16_t(2));
+    QVERIFY(!window->isVisible());
+
+    // Asked again, it fills itself in as soon as the table is there.
+    pressF1(board.get());
+    QVERIFY(text(window, "lblHintBody").startsWith(QLatin1String("Working out")));
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    go.notify_all();
+    QTRY_VERIFY_WITH_TIMEOUT(text(window, "lblHintBody").startsWith(QLatin1String("1 roll left.")), 10000);
+    QVERIFY(board->game().hintShown());
+}
+
+void TestHint::hintChangesNothing_data()
+{
+    QTest::addColumn<bool>("dice");
+    QTest::addColumn<int>("rolls"); // rolls to make first; -1: play the game to its end
+    QTest::newRow("numbers board, first roll") << false << 0;
+    QTest::newRow("dice board, choosing") << true << 2;
+    QTest::newRow("numbers board, game over") << false << -1;
+    QTest::newRow("dice board, game over") << true << -1;
+}
+
+void TestHint::hintChangesNothing()
+{
+    QFETCH(bool, dice);
+    QFETCH(int, rolls);
+    auto board = open(dice, {2, 2, 5, 3, 3});
+    for (int face : someFaces(2000))
+        m_env->random.queueFaces({face});
+    Game& game = board->game();
+    QTest::mouseClick(control<QPushButton>(board.get(), QStringLiteral("cmdHold(1)")), Qt::LeftButton);
+    for (int r = 0; r < rolls; ++r)
+        press(board.get(), "cmdRoll", Qt::RightButton);
+    if (rolls < 0) {
+        for (int turns = 0; !game.state().GameOverFlag && turns < 30; ++turns)
+            fillFirstOpenBox(board.get());
+        QVERIFY(game.state().GameOverFlag);
+    }
+
+    const GameState state = game.state();
+    const ModKwintop shared = m_env->mod;
+    const QImage looks = board->grab().toImage();
+    QWidget* focus = board->focusWidget();
+
+    frmHint* window = hint(board.get());
+    QVERIFY(window && window->isVisible());
+    QVERIFY(sameState(game.state(), state));
+    QVERIFY(sameShared(m_env->mod, shared));
+    QCOMPARE(board->focusWidget(), focus);
+    QVERIFY(board->grab().toImage() == looks);
+}
+
+void TestHint::theGameMovingOnPutsTheHintAway()
+{
+    auto board = open(true, {4, 4, 1, 2, 6});
+    frmHint* window = hint(board.get());
+    QVERIFY(text(window, "lblHintBody").startsWith(QLatin1String("2 rolls left.")));
+
+    press(board.get(), "cmdRoll", Qt::RightButton);
+    QVERIFY(!window->isVisible());
+    window = hint(board.get());
+    QVERIFY(text(window, "lblHintBody").startsWith(QLatin1String("1 roll left.")));
+
+    // A click on the window puts it away; holding a die leaves it up.
+    QTest::mouseClick(control<QPushButton>(board.get(), QStringLiteral("cmdHold(0)")), Qt::LeftButton);
+    QVERIFY(window->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+
+    window = hint(board.get());
+    press(board.get(), "cmdChance");
+    QVERIFY(!window->isVisible());
+    window = hint(board.get());
+    QTest::keyClick(board.get(), Qt::Key_S, Qt::AltModifier); // Re&start
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(!board->game().hintShown()); // a new game, unmarked
+
+    window = hint(board.get());
+    board->close(); // the hint goes with its board
+    QVERIFY(!window->isVisible());
+}
+
+void TestHint::noAdviceWithUnlimitedRolls()
+{
+    auto board = open(false, {1, 1, 2, 2, 3});
+    enterCode(board.get(), QStringLiteral("marble"));
+    QCOMPARE(board->game().state().RollsAllowed, int16_t(999));
+    frmHint* window = hint(board.get());
+    QCOMPARE(text(window, "lblHintBody"), QStringLiteral("No advice with unlimited rolls per turn."));
+    QVERIFY(!board->game().hintShown());
+}
+
+void TestHint::fiveRollsHaveTheirOwnAdvice()
+{
+    auto board = open(true, {1, 1, 2, 2, 3});
+    enterCode(board.get(), QStringLiteral("tulip"));
+    frmHint* window = hint(board.get());
+    QVERIFY(text(window, "lblHintBody").startsWith(QLatin1String("4 rolls left.\n\nBest: ")));
+    QVERIFY(board->game().hintShown());
+}
+
+void TestHint::reviewOfTheGame_data()
+{
+    QTest::addColumn<bool>("dice");
+    QTest::addColumn<bool>("best");
+    QTest::newRow("numbers board, best play") << false << true;
+    QTest::newRow("dice board, first open box") << true << false;
+}
+
+void TestHint::reviewOfTheGame()
+{
+    QFETCH(bool, dice);
+    QFETCH(bool, best);
+    auto board = open(dice, {3, 1, 4, 1, 5});
+    for (int face : someFaces(4000))
+        m_env->random.queueFaces({face});
+    Game& game = board->game();
+    TurnAdvisor advisor(*m_three);
+
+    // Play the game out with the mouse, either as the table advises or by
+    // filling the first open box at once.
+    for (int moves = 0; !game.state().GameOverFlag && moves < 200; ++moves) {
+        if (!best) {
+            fillFirstOpenBox(board.get());
+            continue;
+        }
+        const Choice c = advisor.choices(TurnPosition::of(game.state(), m_env->mod.TotalScore)).front();
+        if (c.kind == Choice::Kind::Fill) {
+            press(board.get(), BoxButtons[c.box]);
+            continue;
+        }
+        for (int i = 0; i < DiceCount; ++i)
+            if (game.state().HoldFlag[i] != c.hold[i])
+                QTest::mouseClick(control<QPushButton>(board.get(), arrayName("cmdHold", i)), Qt::LeftButton);
+        press(board.get(), "cmdRoll");
+    }
+    QVERIFY(game.state().GameOverFlag);
+    QVERIFY(!game.hintShown());
+
+    frmHint* window = hint(board.get());
+    QCOMPARE(text(window, "lblHintTitle"), QStringLiteral("Review of this game"));
+    const QString body = text(window, "lblHintBody");
+    // The window has grown to show every wrapped line.
+    const auto* label = control<QLabel>(window, QStringLiteral("lblHintBody"));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    if (best) {
+        QCOMPARE(body, QStringLiteral("Every choice was the best play: the cost is 0."));
+        return;
+    }
+    const QStringList lines = body.split('\n');
+    QCOMPARE(lines.size(), 7);
+    QVERIFY(QRegularExpression(QStringLiteral("^Your choices cost \\d+\\.\\d\\d points against the best play\\.$"))
+                .match(lines[0]).hasMatch());
+    QCOMPARE(lines[2], QStringLiteral("The costliest choices:"));
+    const QRegularExpression choice(QStringLiteral(
+        "^Turn \\d+, after roll 1: you filled [^;]+ with \\d+ points?; best was to [^.]+\\. Cost \\d+\\.\\d\\d points\\.$"));
+    QVERIFY2(choice.match(lines[4]).hasMatch(), qPrintable(lines[4]));
+    QVERIFY2(choice.match(lines[6]).hasMatch(), qPrintable(lines[6]));
+}
+
+QTEST_MAIN(TestHint)
+#include "tst_hint.moc"

@@ -1,0 +1,292 @@
+#include "frmHint.h"
+
+#include "Design.h"
+#include "Game.h"
+#include "GameReview.h"
+#include "ModKwintop.h"
+#include "StrategyLibrary.h"
+#include "TurnAdvisor.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kwintop {
+
+namespace {
+
+using namespace design::colors;
+
+constexpr int WindowWidth = 330; // pixels
+constexpr int Gap = 8;           // between the board and this window
+
+const char* const BoxNames[BoxCount] = {"Ones", "Twos", "Threes", "Fours", "Fives", "Sixes", "3 of Kind",
+                                         "4 of Kind", "Full House", "Sml Straight", "Lge Straight", "Kwintop",
+                                         "Chance", "Xtra Kwin"};
+
+const char* const HintNote = "A game with a hint is not entered in the top twenty.";
+
+QString score(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QString points(int n)
+{
+    return n == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(n);
+}
+
+// "2 5 5 (dice 2 and 4)": the values held and which dice they are.
+QString heldDice(const Choice& c, const std::array<int, DiceCount>& dice)
+{
+    QStringList values, positions;
+    for (int i = 0; i < DiceCount; ++i) {
+        if (c.hold[i]) {
+            values << QString::number(dice[i]);
+            positions << QString::number(i + 1);
+        }
+    }
+    QString which = positions.size() == 1 ? QStringLiteral("die ") : QStringLiteral("dice ");
+    if (positions.size() > 1) {
+        const QString last = positions.takeLast();
+        which += positions.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    } else {
+        which += positions.value(0);
+    }
+    return values.join(' ') + QStringLiteral(" (") + which + ')';
+}
+
+int heldCount(const Choice& c)
+{
+    int n = 0;
+    for (bool h : c.hold)
+        n += h;
+    return n;
+}
+
+// A choice in words, as advice ("Hold 5 5 (dice 1 and 3) and roll") or as
+// done ("held 5 5 (dice 1 and 3) and rolled").
+enum class Voice { Advice, Done };
+
+QString words(const Choice& c, const std::array<int, DiceCount>& dice, Voice voice)
+{
+    const bool advice = voice == Voice::Advice;
+    if (c.kind == Choice::Kind::Fill)
+        return QStringLiteral("%1 %2 with %3")
+            .arg(advice ? QStringLiteral("Fill") : QStringLiteral("filled"), QLatin1String(BoxNames[c.box]),
+                 points(c.points));
+    if (heldCount(c) == 0)
+        return advice ? QStringLiteral("Roll all five dice") : QStringLiteral("rolled all five dice");
+    const QString held = heldCount(c) == DiceCount ? QStringLiteral("all five dice") : heldDice(c, dice);
+    return advice ? QStringLiteral("Hold %1 and roll").arg(held) : QStringLiteral("held %1 and rolled").arg(held);
+}
+
+QString lowerFirst(QString s)
+{
+    if (!s.isEmpty())
+        s[0] = s[0].toLower();
+    return s;
+}
+
+} // namespace
+
+frmHint::frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, QWidget* board)
+    : QWidget(board, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus)
+    , m_game(game)
+    , m_mod(mod)
+    , m_strategy(strategy)
+    , m_board(board)
+{
+    setObjectName(QStringLiteral("frmHint"));
+    setWindowTitle(QStringLiteral("Kwintop hint"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedWidth(WindowWidth);
+
+    QPalette p = palette();
+    p.setColor(QPalette::Window, design::color(Peach, p));
+    p.setColor(QPalette::WindowText, design::color(Navy, p));
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(8);
+    auto label = [this, layout](const char* name, const QFont& font) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QLatin1String(name));
+        l->setFont(font);
+        l->setWordWrap(true);
+        l->setTextFormat(Qt::PlainText);
+        layout->addWidget(l);
+        return l;
+    };
+    m_title = label("lblHintTitle", design::font("Arial Rounded MT Bold", 11.25));
+    m_body = label("lblHintBody", design::font("MS Sans Serif", 9.75));
+    m_note = label("lblHintNote", design::font("MS Sans Serif", 8.25, false, true));
+    QPalette notePalette = m_note->palette();
+    notePalette.setColor(QPalette::WindowText, design::color(Maroon, notePalette));
+    m_note->setPalette(notePalette);
+
+    m_wait = new QTimer(this);
+    m_wait->setInterval(WaitMs);
+    connect(m_wait, &QTimer::timeout, this, [this] {
+        if (fill())
+            m_wait->stop();
+    });
+}
+
+void frmHint::request()
+{
+    if (fill())
+        m_wait->stop();
+    else
+        m_wait->start();
+}
+
+void frmHint::dismiss()
+{
+    m_wait->stop();
+    hide();
+}
+
+bool frmHint::fill()
+{
+    const GameState& state = m_game.state();
+    if (state.GameOverFlag)
+        return fillReview();
+    if (state.RollsAllowed != 3 && state.RollsAllowed != 5) {
+        present(QStringLiteral("Hint"), QStringLiteral("No advice with unlimited rolls per turn."), QString());
+        return true;
+    }
+    return fillAdvice(state.RollsAllowed);
+}
+
+bool frmHint::fillAdvice(int rollsPerTurn)
+{
+    const StrategyTable* table = m_strategy.table(rollsPerTurn);
+    if (!table) {
+        if (m_strategy.failed(rollsPerTurn)) {
+            present(QStringLiteral("Hint"), QStringLiteral("The best play could not be worked out, so there is no hint."),
+                 QString());
+            return true;
+        }
+        present(QStringLiteral("Hint"),
+             QStringLiteral("Working out the best play for %1 rolls per turn. Play on meanwhile: the hint "
+                            "shows here when it is ready.")
+                 .arg(rollsPerTurn),
+             QLatin1String(HintNote));
+        return false;
+    }
+
+    const TurnPosition position = TurnPosition::of(m_game.state(), m_mod.TotalScore);
+    const std::vector<Choice> choices = TurnAdvisor(*table).choices(position);
+    if (choices.empty())
+        return true;
+
+    const int left = std::clamp(position.rollsLeft, 0, rollsPerTurn - 1);
+    QStringList lines;
+    lines << (left == 0   ? QStringLiteral("No roll left: choose a box.")
+                  : left == 1 ? QStringLiteral("1 roll left.")
+                              : QStringLiteral("%1 rolls left.").arg(left));
+    lines << QString() << QStringLiteral("Best: %1.").arg(words(choices[0], position.dice, Voice::Advice));
+    lines << QStringLiteral("Expected final score: %1").arg(score(choices[0].expected));
+    if (choices.size() > 1) {
+        lines << QString() << QStringLiteral("Next best: %1.").arg(words(choices[1], position.dice, Voice::Advice));
+        lines << QStringLiteral("Expected final score: %1").arg(score(choices[1].expected));
+    }
+    present(QStringLiteral("Best play now"), lines.join('\n'), QLatin1String(HintNote));
+    m_game.noteHintShown();
+    return true;
+}
+
+bool frmHint::fillReview()
+{
+    const GameReview review = GameReview::of(m_game.decisions(), [this](int rolls) { return m_strategy.table(rolls); });
+    if (!review.ready) {
+        if (m_strategy.failed(3) || m_strategy.failed(5)) {
+            present(QStringLiteral("Review of this game"),
+                 QStringLiteral("The best play could not be worked out, so there is no review."), QString());
+            return true;
+        }
+        present(QStringLiteral("Review of this game"),
+             QStringLiteral("Working out the best play to compare your choices with. The review shows here "
+                            "when it is ready."),
+             QString());
+        return false;
+    }
+
+    QStringList lines;
+    if (review.costliest.empty()) {
+        lines << QStringLiteral("Every choice was the best play: the cost is 0.");
+    } else {
+        lines << QStringLiteral("Your choices cost %1 points against the best play.").arg(score(review.totalCost));
+        lines << QString();
+        lines << (review.costliest.size() == 1 ? QStringLiteral("The costliest choice:")
+                                               : QStringLiteral("The costliest choices:"));
+        for (const ReviewedChoice& c : review.costliest) {
+            lines << QString() << QStringLiteral("Turn %1, after roll %2: you %3; best was to %4. Cost %5 points.")
+                         .arg(c.turn)
+                         .arg(c.rollNum)
+                         .arg(words(c.made, c.dice, Voice::Done), lowerFirst(words(c.best, c.dice, Voice::Advice)), score(c.cost));
+        }
+    }
+    if (review.unreviewed > 0)
+        lines << QString() << QStringLiteral("Choices made with unlimited rolls are not counted.");
+    present(QStringLiteral("Review of this game"), lines.join('\n'), QString());
+    return true;
+}
+
+void frmHint::present(const QString& title, const QString& body, const QString& note)
+{
+    m_title->setText(title);
+    m_body->setText(body);
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+    // Wrapped lines: the height follows from the fixed width.
+    layout()->activate();
+    const int height = heightForWidth(WindowWidth);
+    resize(WindowWidth, height > 0 ? height : sizeHint().height());
+    placeBesideBoard();
+    QWidget::show();
+}
+
+void frmHint::placeBesideBoard()
+{
+    // To the right of the board, top edges level; to its left when the
+    // screen has no room on the right.
+    const QRect board = m_board->frameGeometry();
+    const QScreen* screen = m_board->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(board.topLeft(), QSize(4096, 4096));
+    const QSize size = frameGeometry().size();
+    int x = board.right() + 1 + Gap;
+    if (x + size.width() > area.right() + 1)
+        x = board.left() - Gap - size.width();
+    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int y = std::clamp(board.top(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    move(x, y);
+}
+
+bool frmHint::event(QEvent* e)
+{
+    // The board keeps the keyboard: this window asks never to be made
+    // active, and on a platform that makes it active all the same it hands
+    // the keyboard straight back.
+    if (e->type() == QEvent::WindowActivate)
+        m_board->activateWindow();
+    return QWidget::event(e);
+}
+
+void frmHint::mousePressEvent(QMouseEvent* e)
+{
+    // A click anywhere puts the window away; F1 brings it back.
+    dismiss();
+    e->accept();
+}
+
+} // namespace kwintop

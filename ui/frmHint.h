@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace kwintop {
+
+class Game;
+class StrategyLibrary;
+struct ModKwintop;
+
+// A small window beside a board: on request, the best play for the dice as
+// they lie, with the choice that comes closest after it; once the game is
+// over, a review of the player's choices. It reads the game and never
+// changes anything on the board; showing advice marks the game, which is
+// then not entered in the top twenty. While the best play is still being
+// worked out it says so, and fills itself in when it is ready.
+class frmHint : public QWidget {
+    Q_OBJECT
+public:
+    frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, QWidget* board);
+
+    // The player asked: advice for now, or the review of a finished game.
+    void request();
+    // The game has moved on, so whatever is shown no longer fits.
+    void dismiss();
+
+    // How long to wait between looks at a table being worked out.
+    static constexpr int WaitMs = 100;
+
+protected:
+    bool event(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+
+private:
+    // Fills the window in; false while it still waits for a table.
+    bool fill();
+    bool fillAdvice(int rollsPerTurn);
+    bool fillReview();
+    void present(const QString& title, const QString& body, const QString& note);
+    void placeBesideBoard();
+
+    Game& m_game;
+    const ModKwintop& m_mod;
+    StrategyLibrary& m_strategy;
+    QWidget* m_board;
+    QLabel* m_title = nullptr;
+    QLabel* m_body = nullptr;
+    QLabel* m_note = nullptr;
+    QTimer* m_wait = nullptr;
+};
+
+} // namespace kwintop
