@@ -1,9 +1,11 @@
 #include "HighScoreFile.h"
 
+#include "NamedFile.h"
 #include "TextFile.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <unistd.h>
 
 #include <optional>
 #include <utility>
@@ -16,7 +18,10 @@ namespace {
 constexpr const char* ListFileName = "kwintop.dat";
 constexpr const char* BackupFileName = "kwintop.bak";
 
-// No record the game writes comes near this; a longer line is damage.
+// No record the game writes comes near this; a longer line is damage. The
+// limit holds for a line as read and for the same record as the game would
+// write it (every text quoted, CR LF): a record whose written form would not
+// fit is not read either, or it would be lost at the next write.
 constexpr qint64 MaxLineBytes = 4096;
 
 struct Field {
@@ -84,6 +89,23 @@ std::optional<int16_t> toInt16(const QString& text)
     return int16_t(value);
 }
 
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + textfile::fieldSafe(text) + QLatin1Char('"');
+}
+
+// One record as the game writes it, line end included. A bare Time is kept
+// bare only while it cannot be mistaken for something else when read back.
+QByteArray recordLine(const HighScoreRecord& r, bool quoteTime)
+{
+    const bool bare = !quoteTime && !r.TimeQuoted && !r.Time.contains(QLatin1Char(','))
+        && r.Time == textfile::fieldSafe(r.Time);
+    const QString line = QString::number(r.Score) + QLatin1Char(',') + quoted(r.Name) + QLatin1Char(',')
+        + QString::number(r.Rolls) + QLatin1Char(',') + quoted(r.Date) + QLatin1Char(',')
+        + (bare ? r.Time : quoted(r.Time));
+    return textfile::encode(line) + "\r\n";
+}
+
 std::optional<HighScoreRecord> parseRecord(const QString& line)
 {
     const auto fields = splitFields(line);
@@ -93,13 +115,17 @@ std::optional<HighScoreRecord> parseRecord(const QString& line)
     const auto rolls = toInt16((*fields)[2].text);
     if (!score || !rolls)
         return std::nullopt;
+    // A text is taken as the writer would put it back: an unquoted field may
+    // hold a double quote and any field a lone CR, which no written line can.
     HighScoreRecord record;
     record.Score = *score;
-    record.Name = (*fields)[1].text;
+    record.Name = textfile::fieldSafe((*fields)[1].text);
     record.Rolls = *rolls;
-    record.Date = (*fields)[3].text;
-    record.Time = (*fields)[4].text;
+    record.Date = textfile::fieldSafe((*fields)[3].text);
+    record.Time = textfile::fieldSafe((*fields)[4].text);
     record.TimeQuoted = (*fields)[4].quoted;
+    if (recordLine(record, true).size() > MaxLineBytes)
+        return std::nullopt;
     return record;
 }
 
@@ -108,10 +134,11 @@ std::optional<HighScoreRecord> parseRecord(const QString& line)
 // remainder is not taken for the next record.
 std::optional<QByteArray> readLine(QFile& file)
 {
-    QByteArray line = file.readLine(MaxLineBytes);
+    // readLine(n) stops after n - 1 bytes.
+    QByteArray line = file.readLine(MaxLineBytes + 1);
     if (!line.endsWith('\n') && !file.atEnd()) {
         do
-            line = file.readLine(MaxLineBytes);
+            line = file.readLine(MaxLineBytes + 1);
         while (!line.isEmpty() && !line.endsWith('\n'));
         return std::nullopt;
     }
@@ -129,29 +156,13 @@ HighScoreList emptyList()
     return list;
 }
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + textfile::fieldSafe(text) + QLatin1Char('"');
-}
-
 enum class TimeForm { Quoted, AsRead };
 
 QByteArray layout(const HighScoreList& list, TimeForm timeForm)
 {
     QByteArray bytes;
-    for (const HighScoreRecord& r : list) {
-        // A bare Time is kept bare only while it cannot be mistaken for
-        // something else when read back.
-        const bool bare = timeForm == TimeForm::AsRead && !r.TimeQuoted
-            && !r.Time.contains(QLatin1Char(',')) && r.Time == textfile::fieldSafe(r.Time);
-        const QString line = QString::number(r.Score) + QLatin1Char(',')
-            + quoted(r.Name) + QLatin1Char(',')
-            + QString::number(r.Rolls) + QLatin1Char(',')
-            + quoted(r.Date) + QLatin1Char(',')
-            + (bare ? r.Time : quoted(r.Time));
-        bytes += textfile::encode(line);
-        bytes += "\r\n";
-    }
+    for (const HighScoreRecord& r : list)
+        bytes += recordLine(r, timeForm == TimeForm::Quoted);
     return bytes;
 }
 
@@ -192,15 +203,25 @@ HighScoreRecord HighScoreFile::emptySlot()
 
 bool HighScoreFile::exists() const
 {
-    return QFileInfo::exists(path(ListFileName));
+    // Only a list that can be read counts; whatever else may stand at the
+    // name is as good as no file.
+    const int fd = namedfile::openForReading(QFile::encodeName(path(ListFileName)).toStdString());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 HighScoreList HighScoreFile::read() const
 {
     HighScoreList list = emptyList();
-    QFile file(path(ListFileName));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int fd = namedfile::openForReading(QFile::encodeName(path(ListFileName)).toStdString());
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return list;
+    }
     for (HighScoreRecord& slot : list) {
         if (file.atEnd())
             break;

@@ -1,6 +1,8 @@
 #include "TextFile.h"
 
-#include <QSaveFile>
+#include "NamedFile.h"
+
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -50,17 +52,8 @@ QString fieldSafe(QString text)
 
 bool replaceWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (the disk filling up part-way) shows
-    // in the count returned here. Through Qt's write buffer it is lost on
-    // flush and commit() then renames a cut-off file over the good one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return namedfile::replaceWhole(QFile::encodeName(path).toStdString(),
+                                   std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 } // namespace kwintop::textfile
