@@ -129,16 +129,21 @@ std::optional<HighScoreRecord> parseRecord(const QString& line)
     return record;
 }
 
-// Reads one line without its line end. A line longer than any record is
-// damage: it is consumed to its end and reported as unreadable, so that its
-// remainder is not taken for the next record.
-std::optional<QByteArray> readLine(QFile& file)
+// Reads one line without its line end, through a buffer of MaxLineBytes + 1
+// bytes. A line longer than any record is damage: it is consumed to its end
+// and reported as unreadable, so that its remainder is not taken for the next
+// record.
+std::optional<QByteArray> readLine(QFile& file, QByteArray& buffer)
 {
-    // readLine(n) stops after n - 1 bytes.
-    QByteArray line = file.readLine(MaxLineBytes + 1);
+    // readLine(data, n) stops after n - 1 bytes and adds a terminating zero.
+    auto next = [&] {
+        const qint64 n = file.readLine(buffer.data(), buffer.size());
+        return QByteArray(buffer.constData(), n > 0 ? qsizetype(n) : 0);
+    };
+    QByteArray line = next();
     if (!line.endsWith('\n') && !file.atEnd()) {
         do
-            line = file.readLine(MaxLineBytes + 1);
+            line = next();
         while (!line.isEmpty() && !line.endsWith('\n'));
         return std::nullopt;
     }
@@ -222,10 +227,11 @@ HighScoreList HighScoreFile::read() const
             ::close(fd);
         return list;
     }
+    QByteArray buffer(MaxLineBytes + 1, Qt::Uninitialized);
     for (HighScoreRecord& slot : list) {
         if (file.atEnd())
             break;
-        const auto line = readLine(file);
+        const auto line = readLine(file, buffer);
         if (!line)
             continue;
         if (const auto record = parseRecord(textfile::decode(*line)))

@@ -14,6 +14,12 @@ constexpr const char* CodePage = "windows-1252";
 
 QByteArray encode(QStringView text)
 {
+    // Nearly always every character is in the code page: one pass does.
+    QStringEncoder whole(CodePage);
+    QByteArray bytes = whole.encode(text);
+    if (!whole.hasError() && bytes.size() == text.size())
+        return bytes;
+
     QByteArray out;
     out.reserve(text.size());
     QStringEncoder encoder(CodePage);
