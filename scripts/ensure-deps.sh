@@ -4,7 +4,8 @@
 # when everything is present it only asks dpkg and returns.
 #
 #   scripts/ensure-deps.sh build   # compiler, Qt, sound libraries, fonts
-#   scripts/ensure-deps.sh test    # the above plus Xvfb, a sound server, ...
+#   scripts/ensure-deps.sh test    # the above plus Xvfb, a sound server,
+#                                  # clang with libFuzzer, ...
 set -euo pipefail
 
 build_pkgs=(
@@ -17,6 +18,7 @@ test_pkgs=(
   xvfb xauth xdotool imagemagick
   pulseaudio pulseaudio-utils
   poppler-utils
+  clang libclang-rt-14-dev
 )
 
 want=("${build_pkgs[@]}")
