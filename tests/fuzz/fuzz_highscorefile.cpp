@@ -1,4 +1,5 @@
 #include "HighScoreFile.h"
+#include "Require.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 using namespace kwintop;
@@ -19,14 +18,6 @@ using namespace kwintop;
 // that reads the same again.
 
 namespace {
-
-void require(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
 
 QStringList values(const HighScoreList& list)
 {

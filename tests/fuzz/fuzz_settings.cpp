@@ -1,5 +1,6 @@
 #include "AccessCodes.h"
 #include "ModKwintop.h"
+#include "Require.h"
 #include "SettingsStore.h"
 
 #include <QDir>
@@ -8,8 +9,6 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 using namespace kwintop;
@@ -19,14 +18,6 @@ using namespace kwintop;
 // switched off), and the settings a board writes back read the same.
 
 namespace {
-
-void require(bool holds, const char* what)
-{
-    if (!holds) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
 
 bool isDigestOrOff(const std::string& code)
 {
