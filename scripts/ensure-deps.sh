@@ -4,7 +4,8 @@
 # when everything is present it only asks dpkg and returns.
 #
 #   scripts/ensure-deps.sh build   # compiler, Qt, sound libraries, fonts
-#   scripts/ensure-deps.sh test    # the above plus Xvfb, a sound server, ...
+#   scripts/ensure-deps.sh test    # the above plus Xvfb, a sound server,
+#                                  # clang with libFuzzer, ...
 #   scripts/ensure-deps.sh bench   # build, plus Xvfb and Xlib for bench/
 set -euo pipefail
 
@@ -20,6 +21,7 @@ test_pkgs=(
   poppler-utils
   desktop-file-utils appstream
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+  clang libclang-rt-14-dev
 )
 bench_pkgs=(
   xvfb libx11-dev

@@ -1,5 +1,7 @@
 #include "WavePlayer.h"
 
+#include "NamedFile.h"
+
 #include <pulse/sample.h>
 #include <pulse/simple.h>
 #include <sndfile.h>
@@ -10,31 +12,63 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace kwintop {
 
 namespace {
-
-using Samples = std::vector<float>; // interleaved frames
 
 // How long a waiting "play" allows beyond the length of the sound. A sound
 // server may take a moment to wake an idle output; one that has stopped
 // answering altogether must not freeze the game.
 constexpr auto startAllowance = std::chrono::seconds(3);
 
-constexpr std::size_t framesPerWrite = 2048;
+constexpr sf_count_t framesPerWrite = 2048;
 
-// One sound on its way to the server. The stream lives on a thread of its
-// own because libpulse-simple blocks without a time limit when the server
+// A wave file open for reading, closed with this object.
+struct SoundFile {
+    int fd = -1;
+    SNDFILE* file = nullptr;
+    SF_INFO info{};
+
+    SoundFile() = default;
+    SoundFile(const SoundFile&) = delete;
+    SoundFile& operator=(const SoundFile&) = delete;
+    ~SoundFile()
+    {
+        if (file)
+            sf_close(file);
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Null when the name does not stand for a readable regular file, or the file
+// is not a sound that libsndfile knows.
+std::unique_ptr<SoundFile> openSoundFile(const std::string& name)
+{
+    auto sound = std::make_unique<SoundFile>();
+    sound->fd = namedfile::openForReading(name);
+    if (sound->fd < 0)
+        return nullptr;
+    sound->file = sf_open_fd(sound->fd, SFM_READ, &sound->info, SF_FALSE);
+    if (!sound->file)
+        return nullptr;
+    return sound;
+}
+
+// One sound on its way to the server, read from the file a piece at a time
+// so that memory does not grow with the file. The stream lives on a thread of
+// its own because libpulse-simple blocks without a time limit when the server
 // stops taking data; the player waits for it only as long as the sound should
 // last, and a playback it gives up on ends by itself whenever the server
 // answers or goes away.
 struct Playback {
-    std::shared_ptr<const Samples> samples;
-    std::size_t first = 0; // index of the first sample to play
+    std::unique_ptr<SoundFile> sound; // the thread's alone once it runs
+    std::vector<float> piece;         // interleaved frames
     pa_sample_spec spec{};
     std::string name;
 
@@ -50,13 +84,11 @@ void playToTheEnd(const std::shared_ptr<Playback>& p)
     pa_simple* s = pa_simple_new(nullptr, "Kwintop", PA_STREAM_PLAYBACK, nullptr, p->name.c_str(),
                                  &p->spec, nullptr, nullptr, &error);
     if (s) {
-        const Samples& all = *p->samples;
-        const std::size_t step = framesPerWrite * p->spec.channels;
+        const std::size_t frameBytes = sizeof(float) * p->spec.channels;
         bool ok = true;
-        for (std::size_t i = p->first; ok && i < all.size() && !p->stop; i += step) {
-            const std::size_t n = std::min(step, all.size() - i);
-            ok = pa_simple_write(s, all.data() + i, n * sizeof(float), &error) == 0;
-        }
+        sf_count_t got = 0;
+        while (ok && !p->stop && (got = sf_readf_float(p->sound->file, p->piece.data(), framesPerWrite)) > 0)
+            ok = pa_simple_write(s, p->piece.data(), std::size_t(got) * frameBytes, &error) == 0;
         // Draining is what makes "play" last exactly as long as the sound.
         // A stopped playback skips it, and freeing the stream drops what the
         // server still holds.
@@ -64,6 +96,7 @@ void playToTheEnd(const std::shared_ptr<Playback>& p)
             pa_simple_drain(s, &error);
         pa_simple_free(s);
     }
+    p->sound.reset();
     {
         std::lock_guard lock(p->mutex);
         p->done = true;
@@ -80,10 +113,12 @@ std::string lowered(std::string text)
 
 } // namespace
 
+// The sound's format and length as "open" found them. The file itself is
+// open only while it plays.
 struct WavePlayer::Device {
-    std::shared_ptr<const Samples> samples;
     pa_sample_spec spec{};
-    std::size_t position = 0; // in samples, always on a frame boundary
+    sf_count_t frames = 0;
+    sf_count_t position = 0; // in frames
     std::shared_ptr<Playback> playing;
 };
 
@@ -102,44 +137,34 @@ bool WavePlayer::isOpen() const
 void WavePlayer::Command(const std::string& command)
 {
     const std::string c = lowered(command);
-    if (c == "open")
-        open();
-    else if (c == "play")
-        play();
-    else if (c == "prev")
-        rewind();
-    else if (c == "close")
-        close();
+    // Out of memory or threads, the sound is not heard and the game goes on.
+    try {
+        if (c == "open")
+            open();
+        else if (c == "play")
+            play();
+        else if (c == "prev")
+            rewind();
+        else if (c == "close")
+            close();
+    } catch (const std::exception&) {
+    }
 }
 
 void WavePlayer::open()
 {
     close();
 
-    SF_INFO info{};
-    SNDFILE* file = sf_open(FileName.c_str(), SFM_READ, &info);
-    if (!file)
+    const auto sound = openSoundFile(FileName);
+    if (!sound)
         return;
-
     auto device = std::make_unique<Device>();
     device->spec.format = PA_SAMPLE_FLOAT32NE;
-    device->spec.rate = uint32_t(std::max(info.samplerate, 0));
-    device->spec.channels = uint8_t(std::clamp(info.channels, 0, 255));
-    if (info.channels != device->spec.channels || !pa_sample_spec_valid(&device->spec)) {
-        sf_close(file);
+    device->spec.rate = uint32_t(std::max(sound->info.samplerate, 0));
+    device->spec.channels = uint8_t(std::clamp(sound->info.channels, 0, 255));
+    if (sound->info.channels != device->spec.channels || !pa_sample_spec_valid(&device->spec))
         return;
-    }
-
-    // The whole sound is read now, so no file stays open. The header's frame
-    // count is not trusted for the size: reading goes on until the data ends.
-    auto samples = std::make_shared<Samples>();
-    std::vector<float> chunk(framesPerWrite * std::size_t(info.channels));
-    sf_count_t got = 0;
-    while ((got = sf_readf_float(file, chunk.data(), sf_count_t(framesPerWrite))) > 0)
-        samples->insert(samples->end(), chunk.begin(), chunk.begin() + got * info.channels);
-    sf_close(file);
-
-    device->samples = std::move(samples);
+    device->frames = std::max<sf_count_t>(sound->info.frames, 0);
     device_ = std::move(device);
 }
 
@@ -151,26 +176,28 @@ void WavePlayer::play()
     if (d.playing)
         d.playing->stop = true;
     d.playing.reset();
-    if (d.position >= d.samples->size())
+    if (d.position >= d.frames)
         return;
+    const sf_count_t first = d.position;
+    d.position = d.frames;
 
+    // The file is read afresh from where the last play ended; one that has
+    // gone or changed its format since "open" is not heard.
     auto p = std::make_shared<Playback>();
-    p->samples = d.samples;
-    p->first = d.position;
+    p->sound = openSoundFile(FileName);
+    if (!p->sound || p->sound->info.channels != d.spec.channels
+        || p->sound->info.samplerate != int(d.spec.rate)
+        || (first > 0 && sf_seek(p->sound->file, first, SEEK_SET) != first))
+        return;
+    p->piece.resize(std::size_t(framesPerWrite) * d.spec.channels);
     p->spec = d.spec;
     p->name = FileName;
 
-    const auto frames = (d.samples->size() - d.position) / d.spec.channels;
-    const auto length = std::chrono::duration<double>(double(frames) / d.spec.rate);
+    const auto length = std::chrono::duration<double>(double(d.frames - first) / d.spec.rate);
     const auto deadline = std::chrono::steady_clock::now() + startAllowance
         + std::chrono::duration_cast<std::chrono::steady_clock::duration>(length);
-    d.position = d.samples->size();
 
-    try {
-        std::thread(playToTheEnd, p).detach();
-    } catch (const std::system_error&) {
-        return; // no thread, no sound
-    }
+    std::thread(playToTheEnd, p).detach();
     d.playing = p;
 
     if (Wait) {

@@ -8,8 +8,10 @@ namespace kwintop {
 // Our wave-audio player, driven like a multimedia control: set the
 // properties, then send commands by name.
 //
-//   "open"   reads FileName whole and keeps it ready to play; an open device
-//            is closed first. A file that cannot be read leaves it closed.
+//   "open"   checks that FileName is a sound it can play and keeps it ready;
+//            an open device is closed first. A file that cannot be read
+//            leaves it closed. The file is read only while it plays, a piece
+//            at a time, so a long sound costs no more memory than a short one.
 //   "play"   plays from the current position to the end of the sound. With
 //            Wait on it returns when the sound has been heard; with Wait off
 //            it returns at once and the sound plays on until it ends or the

@@ -1,9 +1,11 @@
 #include "HighScoreFile.h"
 
+#include "NamedFile.h"
 #include "TextFile.h"
 
 #include <QFile>
-#include <QFileInfo>
+
+#include <unistd.h>
 
 #include <optional>
 #include <utility>
@@ -16,7 +18,10 @@ namespace {
 constexpr const char* ListFileName = "kwintop.dat";
 constexpr const char* BackupFileName = "kwintop.bak";
 
-// No record the game writes comes near this; a longer line is damage.
+// No record the game writes comes near this; a longer line is damage. The
+// limit holds for a line as read and for the same record as the game would
+// write it (every text quoted, CR LF): a record whose written form would not
+// fit is not read either, or it would be lost at the next write.
 constexpr qint64 MaxLineBytes = 4096;
 
 struct Field {
@@ -84,6 +89,23 @@ std::optional<int16_t> toInt16(const QString& text)
     return int16_t(value);
 }
 
+QString quoted(const QString& text)
+{
+    return QLatin1Char('"') + textfile::fieldSafe(text) + QLatin1Char('"');
+}
+
+// One record as the game writes it, line end included. A bare Time is kept
+// bare only while it cannot be mistaken for something else when read back.
+QByteArray recordLine(const HighScoreRecord& r, bool quoteTime)
+{
+    const bool bare = !quoteTime && !r.TimeQuoted && !r.Time.contains(QLatin1Char(','))
+        && r.Time == textfile::fieldSafe(r.Time);
+    const QString line = QString::number(r.Score) + QLatin1Char(',') + quoted(r.Name) + QLatin1Char(',')
+        + QString::number(r.Rolls) + QLatin1Char(',') + quoted(r.Date) + QLatin1Char(',')
+        + (bare ? r.Time : quoted(r.Time));
+    return textfile::encode(line) + "\r\n";
+}
+
 std::optional<HighScoreRecord> parseRecord(const QString& line)
 {
     const auto fields = splitFields(line);
@@ -93,25 +115,35 @@ std::optional<HighScoreRecord> parseRecord(const QString& line)
     const auto rolls = toInt16((*fields)[2].text);
     if (!score || !rolls)
         return std::nullopt;
+    // A text is taken as the writer would put it back: an unquoted field may
+    // hold a double quote and any field a lone CR, which no written line can.
     HighScoreRecord record;
     record.Score = *score;
-    record.Name = (*fields)[1].text;
+    record.Name = textfile::fieldSafe((*fields)[1].text);
     record.Rolls = *rolls;
-    record.Date = (*fields)[3].text;
-    record.Time = (*fields)[4].text;
+    record.Date = textfile::fieldSafe((*fields)[3].text);
+    record.Time = textfile::fieldSafe((*fields)[4].text);
     record.TimeQuoted = (*fields)[4].quoted;
+    if (recordLine(record, true).size() > MaxLineBytes)
+        return std::nullopt;
     return record;
 }
 
-// Reads one line without its line end. A line longer than any record is
-// damage: it is consumed to its end and reported as unreadable, so that its
-// remainder is not taken for the next record.
-std::optional<QByteArray> readLine(QFile& file)
+// Reads one line without its line end, through a buffer of MaxLineBytes + 1
+// bytes. A line longer than any record is damage: it is consumed to its end
+// and reported as unreadable, so that its remainder is not taken for the next
+// record.
+std::optional<QByteArray> readLine(QFile& file, QByteArray& buffer)
 {
-    QByteArray line = file.readLine(MaxLineBytes);
+    // readLine(data, n) stops after n - 1 bytes and adds a terminating zero.
+    auto next = [&] {
+        const qint64 n = file.readLine(buffer.data(), buffer.size());
+        return QByteArray(buffer.constData(), n > 0 ? qsizetype(n) : 0);
+    };
+    QByteArray line = next();
     if (!line.endsWith('\n') && !file.atEnd()) {
         do
-            line = file.readLine(MaxLineBytes);
+            line = next();
         while (!line.isEmpty() && !line.endsWith('\n'));
         return std::nullopt;
     }
@@ -129,29 +161,13 @@ HighScoreList emptyList()
     return list;
 }
 
-QString quoted(const QString& text)
-{
-    return QLatin1Char('"') + textfile::fieldSafe(text) + QLatin1Char('"');
-}
-
 enum class TimeForm { Quoted, AsRead };
 
 QByteArray layout(const HighScoreList& list, TimeForm timeForm)
 {
     QByteArray bytes;
-    for (const HighScoreRecord& r : list) {
-        // A bare Time is kept bare only while it cannot be mistaken for
-        // something else when read back.
-        const bool bare = timeForm == TimeForm::AsRead && !r.TimeQuoted
-            && !r.Time.contains(QLatin1Char(',')) && r.Time == textfile::fieldSafe(r.Time);
-        const QString line = QString::number(r.Score) + QLatin1Char(',')
-            + quoted(r.Name) + QLatin1Char(',')
-            + QString::number(r.Rolls) + QLatin1Char(',')
-            + quoted(r.Date) + QLatin1Char(',')
-            + (bare ? r.Time : quoted(r.Time));
-        bytes += textfile::encode(line);
-        bytes += "\r\n";
-    }
+    for (const HighScoreRecord& r : list)
+        bytes += recordLine(r, timeForm == TimeForm::Quoted);
     return bytes;
 }
 
@@ -192,19 +208,30 @@ HighScoreRecord HighScoreFile::emptySlot()
 
 bool HighScoreFile::exists() const
 {
-    return QFileInfo::exists(path(ListFileName));
+    // Only a list that can be read counts; whatever else may stand at the
+    // name is as good as no file.
+    const int fd = namedfile::openForReading(QFile::encodeName(path(ListFileName)).toStdString());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 HighScoreList HighScoreFile::read() const
 {
     HighScoreList list = emptyList();
-    QFile file(path(ListFileName));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const int fd = namedfile::openForReading(QFile::encodeName(path(ListFileName)).toStdString());
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         return list;
+    }
+    QByteArray buffer(MaxLineBytes + 1, Qt::Uninitialized);
     for (HighScoreRecord& slot : list) {
         if (file.atEnd())
             break;
-        const auto line = readLine(file);
+        const auto line = readLine(file, buffer);
         if (!line)
             continue;
         if (const auto record = parseRecord(textfile::decode(*line)))

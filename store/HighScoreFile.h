@@ -21,6 +21,8 @@ public:
     // QDir() is the current directory at the time of each operation.
     explicit HighScoreFile(QDir dir = QDir());
 
+    // Whether there is a list to read: something at the name that cannot be
+    // read (see NamedFile) counts as no file.
     bool exists() const;
     HighScoreList read() const;
     // Both replace the file whole, every Time between double quotes; false

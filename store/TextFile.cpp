@@ -1,6 +1,8 @@
 #include "TextFile.h"
 
-#include <QSaveFile>
+#include "NamedFile.h"
+
+#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -12,6 +14,12 @@ constexpr const char* CodePage = "windows-1252";
 
 QByteArray encode(QStringView text)
 {
+    // Nearly always every character is in the code page: one pass does.
+    QStringEncoder whole(CodePage);
+    QByteArray bytes = whole.encode(text);
+    if (!whole.hasError() && bytes.size() == text.size())
+        return bytes;
+
     QByteArray out;
     out.reserve(text.size());
     QStringEncoder encoder(CodePage);
@@ -50,17 +58,8 @@ QString fieldSafe(QString text)
 
 bool replaceWhole(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (the disk filling up part-way) shows
-    // in the count returned here. Through Qt's write buffer it is lost on
-    // flush and commit() then renames a cut-off file over the good one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return namedfile::replaceWhole(QFile::encodeName(path).toStdString(),
+                                   std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 } // namespace kwintop::textfile

@@ -18,8 +18,9 @@ QString decode(QByteArrayView bytes);
 // become an apostrophe and a blank.
 QString fieldSafe(QString text);
 
-// Writes through a temporary file renamed over the target, so a failed write
-// (full disk, read-only folder, crash) leaves the previous file whole.
+// Replaces the file whole, so that a failed write (full disk, read-only
+// folder and file, crash) leaves the previous file as it was; see NamedFile
+// for what may stand at the name.
 bool replaceWhole(const QString& path, const QByteArray& bytes);
 
 } // namespace kwintop::textfile

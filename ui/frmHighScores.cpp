@@ -5,6 +5,7 @@
 #include "HighScoreFile.h"
 #include "ModKwintop.h"
 
+#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -32,6 +33,27 @@ constexpr VbColor Purple = 0x00800080;
 constexpr VbColor Navy = 0x00800000;
 constexpr VbColor Maroon = 0x00000080;
 constexpr VbColor ButtonBack = 0x008080FF;
+
+// Qt's PDF writer does not report a failed write: on a full disk painting
+// ends "successfully" with a cut or empty file. A whole PDF ends with its
+// cross-reference table's offset and the end mark, and that offset points at
+// the table, which no cut or gapped file gets right.
+bool isWholePdf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
+        return false;
+    const qsizetype mark = bytes.lastIndexOf("startxref");
+    if (mark < 0)
+        return false;
+    const qsizetype end = bytes.indexOf("%%EOF", mark);
+    bool ok = false;
+    const qlonglong table = bytes.mid(mark + 9, end - mark - 9).trimmed().toLongLong(&ok);
+    return ok && table >= 0 && table < mark && bytes.mid(table, 4) == "xref";
+}
 
 constexpr int RowStep = 285;
 constexpr int CellTop = 525;
@@ -312,6 +334,8 @@ bool frmHighScores::printTo(QPrinter& printer)
         painter.drawPixmap(QRectF(QPointF(page.topLeft()), size), image, QRectF(image.rect()));
         printed = painter.end();
     }
+    printed = printed && printer.printerState() != QPrinter::Error
+        && (printer.outputFormat() != QPrinter::PdfFormat || isWholePdf(printer.outputFileName()));
     if (!printed)
         QMessageBox::warning(this, QStringLiteral("Print"), QString::fromLatin1(PrintFailedText));
     return printed;

@@ -29,8 +29,9 @@ public:
     int highlightedRow() const { return m_highlighted; }
 
     // Prints an image of the window, without its buttons, on an already
-    // chosen printer. A failure is told in a message box; the buttons are
-    // back and the focus is on the return button either way.
+    // chosen printer. A failure (no printer, the printer reports an error,
+    // a PDF file that could not be written whole) is told in a message box;
+    // the buttons are back and the focus is on the return button either way.
     bool printTo(QPrinter& printer);
 
     static constexpr const char* PrintFailedText = "The high scores could not be printed.";

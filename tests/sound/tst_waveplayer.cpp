@@ -1,3 +1,4 @@
+#include "PathKinds.h"
 #include "PlayerSound.h"
 #include "SoundServer.h"
 #include "WavePlayer.h"
@@ -8,7 +9,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace kwintop;
 
@@ -50,6 +55,33 @@ int heardWhole(double seconds)
     return int(0.88 * seconds * SoundServer::recordingRate);
 }
 
+// A 16-bit stereo wave file of `bytes` sound data at 44100 Hz: a tone for the
+// first half second, then silence that takes no room on disk.
+bool writeLongSound(const QString& path, qint64 bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+    auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+    QByteArray head = "RIFF" + le32(quint32(36 + bytes)) + "WAVEfmt " + le32(16) + le16(1) + le16(2)
+        + le32(44100) + le32(44100 * 4) + le16(4) + le16(16) + "data" + le32(quint32(bytes));
+    QByteArray tone;
+    for (int i = 0; i < 22050; ++i) {
+        const auto x = qint16(std::lround(16000 * std::sin(2 * M_PI * 440 * i / 44100.0)));
+        tone += le16(quint16(x)) + le16(quint16(x));
+    }
+    return file.write(head) == head.size() && file.write(tone) == tone.size() && file.resize(head.size() + bytes);
+}
+
+// The most memory this process has held so far, in kilobytes.
+long peakMemoryKb()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 // The game's set-up of the player.
 void setUp(WavePlayer& player)
 {
@@ -75,6 +107,9 @@ private slots:
     void nextSoundAfterTheFirst();
     void playGoesOnFromThePositionAndPrevRewinds();
     void withoutWaitTheSoundPlaysOnUntilClosed();
+    void opensOnlyRegularFiles_data();
+    void opensOnlyRegularFiles();
+    void longSoundIsReadAsItPlays();
     void serverThatStopsAnsweringDoesNotHoldTheGame_data();
     void serverThatStopsAnsweringDoesNotHoldTheGame();
 
@@ -299,6 +334,64 @@ void TestWavePlayer::withoutWaitTheSoundPlaysOnUntilClosed()
     QThread::msleep(200);
     mark = server_->mark();
     QCOMPARE(SoundServer::loudFrames(server_->recordedSince(mark, 500)), 0);
+}
+
+void TestWavePlayer::opensOnlyRegularFiles_data()
+{
+    QTest::addColumn<PathKind>("kind");
+    QTest::addColumn<bool>("playable");
+    pathkinds::addRows([](const char* tag, PathKind kind, bool usable) { QTest::newRow(tag) << kind << usable; });
+}
+
+void TestWavePlayer::opensOnlyRegularFiles()
+{
+    QFETCH(PathKind, kind);
+    QFETCH(bool, playable);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    QFile tone("short.wav");
+    QVERIFY(tone.open(QIODevice::ReadOnly));
+    const QString why = pathkinds::make(dir, "clap.wav", kind, tone.readAll());
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    WavePlayer player;
+    setUp(player);
+    player.FileName = dir.filePath("clap.wav").toStdString();
+    {
+        const auto rescue = pathkinds::rescueFor(dir, "clap.wav", kind);
+        player.Command("open");
+        QVERIFY2(!rescue || !rescue->blocked(), "opening the sound waited on a pipe");
+    }
+    QCOMPARE(player.isOpen(), playable);
+    QVERIFY(pathkinds::unchanged(dir, "clap.wav", kind));
+    player.Command("close");
+}
+
+void TestWavePlayer::longSoundIsReadAsItPlays()
+{
+    NEED_SERVER();
+    // Half a gigabyte of sound, three minutes long: read whole, as floats it
+    // would need twice that.
+    constexpr qint64 Bytes = 512LL << 20;
+    QVERIFY(writeLongSound("long.wav", Bytes));
+    const long before = peakMemoryKb();
+
+    WavePlayer player;
+    player.Wait = false;
+    player.FileName = "long.wav";
+    const auto start = std::chrono::steady_clock::now();
+    player.Command("open");
+    const qint64 mark = server_->mark();
+    player.Command("play");
+    QVERIFY2(secondsSince(start) < 0.5, qPrintable(QString("open and play took %1 s").arg(secondsSince(start))));
+    QVERIFY(player.isOpen());
+    const QByteArray heard = server_->recordedSince(mark, 1000);
+    player.Command("close");
+
+    QVERIFY2(SoundServer::loudFrames(heard) > 0, "the start of the sound was not heard");
+    const long grown = peakMemoryKb() - before;
+    QVERIFY2(grown < 64 * 1024, qPrintable(QString("memory grew by %1 MB").arg(grown / 1024)));
 }
 
 void TestWavePlayer::serverThatStopsAnsweringDoesNotHoldTheGame_data()

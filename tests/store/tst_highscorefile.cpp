@@ -1,5 +1,6 @@
 #include "ConfigFile.h"
 #include "HighScoreFile.h"
+#include "PathKinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,8 +9,10 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <functional>
 #include <csignal>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -71,6 +74,38 @@ QStringList slotsWith(const QMap<int, QString>& filled)
 HighScoreRecord entry(int16_t score, const QString& name, int16_t rolls = 3)
 {
     return HighScoreRecord{score, name, rolls, QStringLiteral("06/15/01"), QStringLiteral("12:34"), true};
+}
+
+// Each way the game writes one of its files, with the bytes it writes.
+struct Writer {
+    const char* tag;
+    QString target;
+    std::function<bool(const QDir&)> write;
+    QByteArray written; // for a sort of unordered-before.dat
+};
+
+std::vector<Writer> writers()
+{
+    HighScoreList list;
+    list.fill(entry(100, "Someone"));
+    const QByteArray someone = repeatLine("100,\"Someone\",3,\"06/15/01\",\"12:34\"\r\n");
+    return {
+        {"list", "kwintop.dat", [list](const QDir& d) { return HighScoreFile(d).write(list); }, someone},
+        {"backup", "kwintop.bak", [list](const QDir& d) { return HighScoreFile(d).writeBackup(list); }, someone},
+        {"reset", "kwintop.dat", [](const QDir& d) { return HighScoreFile(d).reset(); }, fixture("reset.dat")},
+        {"sort", "kwintop.dat", [](const QDir& d) { return HighScoreFile(d).SortHighScores(); },
+         fixture("unordered-after.dat")},
+        {"settings file", "kwintop.cfg", [](const QDir& d) { return SaveConfig(ModKwintop{}, d); },
+         QByteArray("\"W\",1,1\r\n")},
+    };
+}
+
+// What a folder holds, everything included, in plain code point order.
+QStringList entries(const QDir& dir)
+{
+    QStringList names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    names.sort();
+    return names;
 }
 
 // A folder the process may read but not write. Root ignores permissions, so
@@ -147,6 +182,14 @@ private slots:
     void readsDamagedFile();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
+    void readOnlyFolderWritesFileInPlace_data();
+    void readOnlyFolderWritesFileInPlace();
+    void readsOnlyRegularFiles_data();
+    void readsOnlyRegularFiles();
+    void writesOnlyRegularFiles_data();
+    void writesOnlyRegularFiles();
+    void removesOwnLeftoversOnly_data();
+    void removesOwnLeftoversOnly();
     void followsCurrentDirectory();
 };
 
@@ -340,6 +383,22 @@ void TestHighScoreFile::readsDamagedFile_data()
     for (int rank = 3; rank <= HighScoreCount; ++rank)
         ranks.insert(rank, QStringLiteral("%1|Rank %2|3|05/01/01|10:00").arg(303 - rank).arg(rank));
     QTest::newRow("overlong line, more than twenty") << "oversized.dat" << slotsWith(ranks);
+
+    // Lines at the length limit, which holds for a record as read and as it
+    // will be written: the bare fields of rank 3 would grow past it when
+    // quoted, so it is not taken either. Texts are taken as the writer will
+    // put them back.
+    QMap<int, QString> longLines{
+        {1, QStringLiteral("100|%1|3|05/01/01|10:00").arg(QString(4067, QLatin1Char('A')))},
+        {4, QStringLiteral("260|%1|0|05/01/01|10:00").arg(QString(4067, QLatin1Char('D')))},
+        {5, "230|Car riage|3|05/01/01|10:00"},
+        {6, "220|Al's Bar|3|05/01/01|10:00"},
+        {7, QString::fromUtf8("240|Code \u0081\u008d\u008f\u0090\u009d page|5|05/01/01|10:00")},
+    };
+    const int scores[] = {300, 150, 290, 160, 280, 170, 270, 180, 260, 190, 250, 200, 245};
+    for (int rank = 8; rank <= HighScoreCount; ++rank)
+        longLines.insert(rank, QStringLiteral("%1|Rank %2|3|05/02/01|11:00").arg(scores[rank - 8]).arg(rank));
+    QTest::newRow("lines at the length limit") << "longlines.dat" << slotsWith(longLines);
 }
 
 void TestHighScoreFile::readsDamagedFile()
@@ -364,6 +423,12 @@ void TestHighScoreFile::readsDamagedFile()
     QVERIFY(std::is_sorted(sorted.begin(), sorted.end(),
                            [](const HighScoreRecord& a, const HighScoreRecord& b) { return a.Score > b.Score; }));
     QVERIFY(std::is_permutation(read.begin(), read.end(), summaries(sorted).begin()));
+
+    // Whatever was read is written back in a form that reads the same.
+    QVERIFY(file.write(sorted));
+    QCOMPARE(summaries(file.read()), summaries(sorted));
+    QVERIFY(file.SortHighScores());
+    QCOMPARE(summaries(file.read()), summaries(sorted));
 }
 
 void TestHighScoreFile::failedWriteKeepsOldFile_data()
@@ -372,21 +437,9 @@ void TestHighScoreFile::failedWriteKeepsOldFile_data()
     QTest::addColumn<std::function<bool(const QDir&)>>("writeIt");
     QTest::addColumn<bool>("fullDisk");
 
-    HighScoreList list;
-    list.fill(entry(100, "Someone"));
-    const std::function<bool(const QDir&)> write = [list](const QDir& d) { return HighScoreFile(d).write(list); };
-    const std::function<bool(const QDir&)> backup = [list](const QDir& d) { return HighScoreFile(d).writeBackup(list); };
-    const std::function<bool(const QDir&)> reset = [](const QDir& d) { return HighScoreFile(d).reset(); };
-    const std::function<bool(const QDir&)> sort = [](const QDir& d) { return HighScoreFile(d).SortHighScores(); };
-    const std::function<bool(const QDir&)> config = [](const QDir& d) { return SaveConfig(ModKwintop{}, d); };
-
     for (const bool full : {false, true}) {
-        const char* how = full ? "full disk" : "read-only folder";
-        QTest::addRow("list, %s", how) << "kwintop.dat" << write << full;
-        QTest::addRow("backup, %s", how) << "kwintop.bak" << backup << full;
-        QTest::addRow("reset, %s", how) << "kwintop.dat" << reset << full;
-        QTest::addRow("sort, %s", how) << "kwintop.dat" << sort << full;
-        QTest::addRow("settings file, %s", how) << "kwintop.cfg" << config << full;
+        for (const Writer& w : writers())
+            QTest::addRow("%s, %s", w.tag, full ? "full disk" : "read-only folder") << w.target << w.write << full;
     }
 }
 
@@ -417,6 +470,209 @@ void TestHighScoreFile::failedWriteKeepsOldFile()
     QVERIFY(!written);
     QCOMPARE(contents(dir, target), old);
     QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{target});
+}
+
+void TestHighScoreFile::readOnlyFolderWritesFileInPlace_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<std::function<bool(const QDir&)>>("writeIt");
+    QTest::addColumn<QByteArray>("written"); // empty when the write must fail
+    QTest::addColumn<bool>("fullDisk");
+
+    for (const Writer& w : writers()) {
+        QTest::addRow("%s", w.tag) << w.target << w.write << w.written << false;
+        // The new contents do not fit: the old ones must still be whole.
+        QTest::addRow("%s, full disk", w.tag) << w.target << w.write << QByteArray() << true;
+    }
+}
+
+void TestHighScoreFile::readOnlyFolderWritesFileInPlace()
+{
+    QFETCH(QString, target);
+    QFETCH(std::function<bool(const QDir&)>, writeIt);
+    QFETCH(QByteArray, written);
+    QFETCH(bool, fullDisk);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QByteArray old = fixture("unordered-before.dat");
+    put(dir, target, old);
+    const QByteArray path = QFile::encodeName(dir.filePath(target));
+    QVERIFY(::chmod(path.constData(), 0666) == 0); // writable also by whoever the folder shuts out
+    struct stat before {};
+    QVERIFY(::stat(path.constData(), &before) == 0);
+
+    bool ok = false;
+    {
+        const ReadOnlyFolder folder(tmp.path());
+        if (!folder.active())
+            QSKIP("cannot take away write permission here");
+        std::optional<FullDisk> disk;
+        if (fullDisk)
+            disk.emplace();
+        ok = writeIt(dir);
+    }
+
+    struct stat after {};
+    QVERIFY(::stat(path.constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(ok, !written.isEmpty());
+    QCOMPARE(contents(dir, target), written.isEmpty() ? old : written);
+    QCOMPARE(entries(dir), QStringList{target});
+}
+
+void TestHighScoreFile::readsOnlyRegularFiles_data()
+{
+    QTest::addColumn<PathKind>("kind");
+    QTest::addColumn<bool>("readable");
+    pathkinds::addRows([](const char* tag, PathKind kind, bool usable) { QTest::newRow(tag) << kind << usable; });
+}
+
+void TestHighScoreFile::readsOnlyRegularFiles()
+{
+    QFETCH(PathKind, kind);
+    QFETCH(bool, readable);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QString why = pathkinds::make(dir, "kwintop.dat", kind, fixture("ordered.dat"));
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    const HighScoreFile file(dir);
+
+    bool exists = false;
+    QStringList read;
+    {
+        const auto rescue = pathkinds::rescueFor(dir, "kwintop.dat", kind);
+        exists = file.exists();
+        read = summaries(file.read());
+        QVERIFY2(!rescue || !rescue->blocked(), "opening the list waited on a pipe");
+    }
+
+    QCOMPARE(exists, readable);
+    QCOMPARE(read.first(), readable ? QStringLiteral("412|Expert Player|3|06/15/01|14:02") : QStringLiteral("0||0||"));
+    if (!readable)
+        QCOMPARE(read, slotsWith({}));
+    QVERIFY(pathkinds::unchanged(dir, "kwintop.dat", kind));
+}
+
+void TestHighScoreFile::writesOnlyRegularFiles_data()
+{
+    QTest::addColumn<PathKind>("kind");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<std::function<bool(const QDir&)>>("writeIt");
+    QTest::addColumn<QByteArray>("written");
+
+    // The sort and the reset write the list as the list writer does.
+    for (const Writer& w : writers()) {
+        if (QByteArray(w.tag) == "sort" || QByteArray(w.tag) == "reset")
+            continue;
+        pathkinds::addRows([&w](const char* tag, PathKind kind, bool usable) {
+            const bool writable = usable || kind == PathKind::Missing;
+            QTest::addRow("%s, %s", w.tag, tag) << kind << writable << w.target << w.write << w.written;
+        });
+    }
+}
+
+void TestHighScoreFile::writesOnlyRegularFiles()
+{
+    QFETCH(PathKind, kind);
+    QFETCH(bool, writable);
+    QFETCH(QString, target);
+    QFETCH(std::function<bool(const QDir&)>, writeIt);
+    QFETCH(QByteArray, written);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QByteArray old = "old contents\r\n";
+    const QString why = pathkinds::make(dir, target, kind, old);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    const bool linked = kind == PathKind::OwnLink || kind == PathKind::ForeignLink;
+
+    bool ok = false;
+    {
+        const auto rescue = pathkinds::rescueFor(dir, target, kind);
+        ok = writeIt(dir);
+        QVERIFY2(!rescue || !rescue->blocked(), "the write waited on a pipe");
+    }
+
+    QCOMPARE(ok, writable);
+    if (kind != PathKind::Missing)
+        QVERIFY(pathkinds::unchanged(dir, target, kind)); // a link stays a link
+    if (writable)
+        QCOMPARE(contents(dir, target), written);
+    if (linked)
+        QCOMPARE(contents(QDir(), pathkinds::linkTarget(dir, target)), writable ? written : old);
+    // No temporary file left, here or where the link leads.
+    QStringList expected{target};
+    if (linked || kind == PathKind::OwnLinkToPipe)
+        expected.prepend(QStringLiteral("elsewhere"));
+    QCOMPARE(entries(dir), expected);
+    if (linked || kind == PathKind::OwnLinkToPipe)
+        QCOMPARE(entries(QDir(dir.filePath("elsewhere"))), QStringList{target});
+}
+
+void TestHighScoreFile::removesOwnLeftoversOnly_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<std::function<bool(const QDir&)>>("writeIt");
+    // Beside the file: "folder:", "link:" and "foreign:" mark a folder, a
+    // link and another owner's file; the rest are the player's own files.
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+
+    const QStringList ofEach{"kwintop.bak.000000", "kwintop.cfg.x9Y8z7", "kwintop.dat.ZZZZZZ", "kwintop.dat.a1B2c3"};
+    for (const Writer& w : writers()) {
+        QStringList after = ofEach;
+        after.removeIf([&w](const QString& name) { return name.startsWith(w.target + QLatin1Char('.')); });
+        QTest::addRow("%s", w.tag) << w.target << w.write << ofEach << after;
+    }
+
+    const auto write = writers().front();
+    const QStringList alike{"Kwintop.dat.abcdef", "kwintop.dat-abcdef", "kwintop.dat.12345", "kwintop.dat.1234567",
+                            "kwintop.dat.ab-12c", "kwintop.dat.ab_12c", "kwintop.dat.abcdef.bak", "kwintop.dat~",
+                            "kwintop.datXabcdef", "xkwintop.dat.abcdef", QString::fromUtf8("kwintop.dat.abcdé")};
+    QTest::newRow("names that only look alike") << write.target << write.write << alike << alike;
+    QTest::newRow("not a regular file")
+        << write.target << write.write << QStringList{"folder:kwintop.dat.Folder", "link:kwintop.dat.Link01"}
+        << QStringList{"kwintop.dat.Folder", "kwintop.dat.Link01"};
+    QTest::newRow("another owner's file") << write.target << write.write << QStringList{"foreign:kwintop.dat.Other1"}
+                                          << QStringList{"kwintop.dat.Other1"};
+}
+
+void TestHighScoreFile::removesOwnLeftoversOnly()
+{
+    QFETCH(QString, target);
+    QFETCH(std::function<bool(const QDir&)>, writeIt);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QTemporaryDir tmp;
+    QTemporaryDir other;
+    const QDir dir(tmp.path());
+    put(dir, target, fixture("unordered-before.dat"));
+    for (const QString& entry : before) {
+        const QString name = entry.section(QLatin1Char(':'), -1);
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        if (entry.startsWith("folder:")) {
+            QVERIFY(dir.mkdir(name));
+        } else if (entry.startsWith("link:")) {
+            put(QDir(other.path()), "kept", "kept");
+            QVERIFY(::symlink(QFile::encodeName(other.filePath("kept")).constData(), path.constData()) == 0);
+        } else {
+            put(dir, name, "left behind");
+            if (entry.startsWith("foreign:") && (::geteuid() != 0 || ::chown(path.constData(), 65534, 65534) != 0))
+                QSKIP("a file of another owner needs root");
+        }
+    }
+
+    QVERIFY(writeIt(dir));
+
+    QStringList expected = after;
+    expected << target;
+    expected.sort();
+    QCOMPARE(entries(dir), expected);
+    if (QFile::exists(other.filePath("kept")))
+        QCOMPARE(contents(QDir(other.path()), "kept"), QByteArray("kept"));
 }
 
 void TestHighScoreFile::followsCurrentDirectory()

@@ -124,7 +124,9 @@ struct SeenBox {
 inline std::shared_ptr<SeenBox> answerNextBox(QMessageBox::StandardButton answer)
 {
     auto seen = std::make_shared<SeenBox>();
-    auto* timer = new QTimer;
+    // Owned by the application, so that a timer still looking when the test
+    // ends goes with it.
+    auto* timer = new QTimer(QCoreApplication::instance());
     auto tries = std::make_shared<int>(0);
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, [timer, seen, tries, answer] {

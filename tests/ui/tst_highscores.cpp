@@ -18,8 +18,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace kwintop;
 
@@ -133,6 +136,7 @@ private slots:
     void resetAnsweredYes();
     void resetThatCannotWrite();
     void printsOnePageWithoutButtons();
+    void printFailureKeepsButtons_data();
     void printFailureKeepsButtons();
     void cancelledPrintDialog();
 
@@ -535,15 +539,46 @@ void TestHighScores::printsOnePageWithoutButtons()
     QVERIFY2(near(page.pixelColor(plainCell), vb(0x00C0FFFF)), "the rows are missing");
 }
 
+void TestHighScores::printFailureKeepsButtons_data()
+{
+    QTest::addColumn<QString>("pdf");
+    QTest::addColumn<qint64>("sizeLimit"); // bytes a file may grow to; -1 for none
+
+    QTest::newRow("folder missing") << "no/such/folder/copy.pdf" << qint64(-1);
+    // The file is made, but the disk fills up before the PDF is whole.
+    QTest::newRow("disk full part-way") << "copy.pdf" << qint64(2000);
+    QTest::newRow("disk full at once") << "copy.pdf" << qint64(0);
+}
+
 void TestHighScores::printFailureKeepsButtons()
 {
+    QFETCH(QString, pdf);
+    QFETCH(qint64, sizeLimit);
+    writeList(fixture());
     showWindow();
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(m_dir->filePath(QStringLiteral("no/such/folder/copy.pdf")));
+    printer.setOutputFileName(m_dir->filePath(pdf));
 
     auto seen = answerBoxes({QMessageBox::Ok});
-    QVERIFY(!m_window->printTo(printer));
+    bool printed = true;
+    {
+        // A limit on file size fails every write past it, for root too; the
+        // signal it sends would end the test, so it is ignored meanwhile.
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        if (sizeLimit >= 0) {
+            limited.rlim_cur = rlim_t(sizeLimit);
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        }
+        printed = m_window->printTo(printer);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+    QVERIFY(!printed);
     QCOMPARE(seen->size(), 1);
     QCOMPARE(seen->at(0).text, QString::fromLatin1(frmHighScores::PrintFailedText));
     QVERIFY(m_window->isVisible());

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The files the game finds by name in its folder (the top-twenty list, its
+// backup, the settings file, the sounds) are opened only when a regular file
+// stands at the name. Anyone who may add files to that folder could put
+// something else there: a pipe or a device would hold the game for good, and
+// a link would make the game write wherever the link points, with the
+// player's rights. So:
+//   - a regular file is read or replaced;
+//   - a symbolic link that the player owns and that leads to a regular file
+//     is followed, since a player may keep a file elsewhere on purpose;
+//   - anything else (a link of another owner, a dangling link, a folder, a
+//     pipe, a socket, a device) cannot be read or written;
+//   - for writing, a missing file is created.
+// Nothing here ever blocks on what it finds, and nothing uses Qt, so the
+// sound player can share it.
+namespace kwintop::namedfile {
+
+// A descriptor open for reading on the regular file at `path`, -1 when there
+// is none. The caller owns the descriptor.
+int openForReading(const std::string& path);
+
+// Replaces the file at `path` with `bytes`: a temporary file beside it,
+// renamed over it once written whole, so a failed write (full disk, kill,
+// power cut) leaves the previous file as it was. Where the folder may not be
+// written but the file may, the file is written in place instead, with its
+// new size reserved first so that a full disk fails before anything is
+// overwritten. Temporary files that an interrupted write left behind,
+// "<name>.XXXXXX" with six letters or digits, are removed on the way.
+// False when nothing was written.
+bool replaceWhole(const std::string& path, std::string_view bytes);
+
+} // namespace kwintop::namedfile
