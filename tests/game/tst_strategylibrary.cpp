@@ -84,9 +84,11 @@ struct GatedSolver {
     }
 };
 
+// Generous, because a real table is solved here: a few seconds in a plain
+// build, several times that under the sanitizers on a busy machine.
 bool waitFor(const std::function<bool()>& ready)
 {
-    for (int i = 0; i < 2000 && !ready(); ++i)
+    for (int i = 0; i < 24000 && !ready(); ++i)
         QTest::qSleep(5);
     return ready();
 }

@@ -188,7 +188,7 @@ void TestProgram::hintedGameIsNotEntered()
 
     QTest::keyClick(board, Qt::Key_F1);
     QVERIFY(board->hintWindow() && board->hintWindow()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(board->game().hintShown(), 30000); // once the table is worked out
+    QTRY_VERIFY_WITH_TIMEOUT(board->game().hintShown(), 120000); // once the table is worked out, slower under sanitizers
 
     int modals = 0;
     QTimer answerer;
