@@ -22,7 +22,7 @@ test_pkgs=(
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
 )
 bench_pkgs=(
-  xvfb libx11-dev
+  xvfb libx11-dev libxtst-dev libxdamage-dev valgrind
 )
 
 want=("${build_pkgs[@]}")
