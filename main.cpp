@@ -1,15 +1,15 @@
 #include "Design.h"
 #include "KwintopStyle.h"
+#include "Pictures.h"
 #include "Program.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     kwintop::KwintopStyle::install();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
+    QApplication::setWindowIcon(kwintop::Pictures::programIcon());
     kwintop::design::installFontSubstitutes();
 
     kwintop::Program program;

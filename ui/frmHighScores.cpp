@@ -4,8 +4,8 @@
 #include "Design.h"
 #include "HighScoreFile.h"
 #include "ModKwintop.h"
+#include "Pictures.h"
 
-#include <QIcon>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -96,7 +96,7 @@ frmHighScores::frmHighScores(const ModKwintop& mod, const HighScoreFile& file, Q
 {
     setObjectName(QStringLiteral("frmHighScores"));
     setWindowTitle(QString());
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
+    setWindowIcon(Pictures::programIcon());
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
     setFont(design::font("MS Sans Serif", 8.25));
     QPalette p = palette();

@@ -5,11 +5,10 @@
 #include "Design.h"
 #include "KwintopVersion.h"
 #include "ModKwintop.h"
+#include "Pictures.h"
 #include "RandomSource.h"
-#include "frmDice.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,7 +72,7 @@ frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QW
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QString());
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
+    setWindowIcon(Pictures::programIcon());
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
     setFont(design::font("MS Sans Serif", 8.25));
     QPalette p = palette();
@@ -174,8 +173,10 @@ void frmSplash::load()
 
     AccessCodes::load(m_mod);
 
-    // Asking the dice board for its picture loads it, hidden, with its whole
-    // load: settings, colour option and first dice. It stays loaded to the end.
+    // The dice board is loaded, hidden, with its whole load: settings,
+    // colour option and first dice. It stays loaded to the end. The die
+    // shows its blank picture.
+    m_program.diceBoard();
     showDie("imgWBlank");
 
     m_numeral->setCaption(QString());
@@ -216,7 +217,7 @@ void frmSplash::animationTick()
 void frmSplash::showDie(const char* picture)
 {
     const QString name = QString::fromLatin1(picture);
-    m_die->setPixmap(m_program.diceBoard().picture(name));
+    m_die->setPixmap(m_pictures.picture(name));
     m_die->setProperty("picture", name);
 }
 
