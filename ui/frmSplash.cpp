@@ -9,6 +9,7 @@
 #include "RandomSource.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -173,10 +174,9 @@ void frmSplash::load()
 
     AccessCodes::load(m_mod);
 
-    // The dice board is loaded, hidden, with its whole load: settings,
-    // colour option and first dice. It stays loaded to the end. The die
-    // shows its blank picture.
-    m_program.diceBoard();
+    // The die shows the dice board's blank picture. The dice board itself is
+    // loaded, hidden, with its whole load (settings, colour option, first
+    // dice) once this window is on screen: see paintEvent.
     showDie("imgWBlank");
 
     m_numeral->setCaption(QString());
@@ -282,6 +282,17 @@ void frmSplash::paintEvent(QPaintEvent* e)
     p.setPen(QPen(color(Navy), BorderWidth, Qt::SolidLine, Qt::FlatCap));
     for (const LineDesign& line : Border)
         p.drawLine(design::point(line.x1, line.y1), design::point(line.x2, line.y2));
+
+    // Nobody sees the dice board load, so it waits until the player sees
+    // this window: right after its first paint has reached the display. A
+    // choice made before then loads it first (Program::showBoard).
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] {
+            QGuiApplication::sync();
+            m_program.diceBoard();
+        });
+    }
 }
 
 } // namespace kwintop
