@@ -6,11 +6,11 @@
 #include "ModKwintop.h"
 #include "Pictures.h"
 
+#include <QCoreApplication>
+#include <QLibrary>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -278,43 +278,17 @@ void frmHighScores::mouseReleaseEvent(QMouseEvent* e)
 
 void frmHighScores::printClicked()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("dlgComm"));
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
-    m_ok->setFocus(Qt::OtherFocusReason);
-}
-
-bool frmHighScores::printTo(QPrinter& printer)
-{
-    // The printed copy is the window as it looks, less the three buttons.
-    const std::array<QPushButton*, 3> buttons{m_print, m_ok, m_reset};
-    for (QPushButton* b : buttons)
-        b->hide();
-    const QPixmap image = grab();
-    for (QPushButton* b : buttons)
-        b->show();
-    m_ok->setFocus(Qt::OtherFocusReason);
-
-    bool printed = false;
-    QPainter painter;
-    if (!image.isNull() && painter.begin(&printer)) {
-        // At the window's own size on paper (the design is 96 to the inch),
-        // made smaller only when the page is smaller.
-        const QRect page = painter.viewport();
-        const QSizeF natural = image.deviceIndependentSize() * (printer.resolution() / 96.0);
-        QSizeF size = natural;
-        if (size.width() > page.width() || size.height() > page.height())
-            size = natural.scaled(QSizeF(page.size()), Qt::KeepAspectRatio);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRectF(QPointF(page.topLeft()), size), image, QRectF(image.rect()));
-        printed = painter.end();
-    }
-    if (!printed)
+    // The print dialog and the printing come with Qt's print support, in a
+    // library of their own beside the program (frmHighScoresPrint.cpp): it
+    // loads with the first print instead of with every start.
+    using Print = void (*)(frmHighScores&);
+    const auto print = reinterpret_cast<Print>(QLibrary::resolve(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/libkwintop-print.so"), "kwintop_print_high_scores"));
+    if (print)
+        print(*this);
+    else
         QMessageBox::warning(this, QStringLiteral("Print"), QString::fromLatin1(PrintFailedText));
-    return printed;
+    m_ok->setFocus(Qt::OtherFocusReason);
 }
 
 void frmHighScores::resetClicked()

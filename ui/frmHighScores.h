@@ -30,7 +30,8 @@ public:
 
     // Prints an image of the window, without its buttons, on an already
     // chosen printer. A failure is told in a message box; the buttons are
-    // back and the focus is on the return button either way.
+    // back and the focus is on the return button either way. Part of the
+    // print library (frmHighScoresPrint.cpp), which the print button loads.
     bool printTo(QPrinter& printer);
 
     static constexpr const char* PrintFailedText = "The high scores could not be printed.";
