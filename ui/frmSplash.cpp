@@ -54,6 +54,18 @@ QColor color(VbColor value)
     return design::color(value, QPalette());
 }
 
+// A font of the design for this window's own texts. They are fixed (the
+// title, two words, digits) and every face has all their characters, so
+// Qt need not line up fallback faces for characters a face lacks: for each
+// font that is a fontconfig sort of every installed face, before the window
+// can show.
+QFont fixedTextFont(const char* face, double points, bool bold = false, bool italic = false)
+{
+    QFont f = design::font(face, points, bold, italic);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
 BoardLabel* makeLabel(QWidget* parent, const char* name, VbColor back, VbColor text, const char* tooltip)
 {
     auto* l = new BoardLabel(parent);
@@ -75,7 +87,7 @@ frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QW
     setWindowTitle(QString());
     setWindowIcon(Pictures::programIcon());
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
-    setFont(design::font("MS Sans Serif", 8.25));
+    setFont(fixedTextFont("MS Sans Serif", 8.25));
     QPalette p = palette();
     p.setColor(QPalette::Window, color(Cyan));
     setPalette(p);
@@ -89,7 +101,7 @@ frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QW
     m_numbersArea->setGeometry(design::rect(480, 1200, 2415, 975));
 
     m_title = makeLabel(this, "lblTitle", Cyan, Green, "");
-    m_title->setFont(design::font("Times New Roman", 36, true));
+    m_title->setFont(fixedTextFont("Times New Roman", 36, true));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setGeometry(design::rect(120, 240, 5340, 825));
     m_title->setAutoSize(true);
@@ -98,7 +110,7 @@ frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QW
 
     auto makeWord = [this](const char* name, const char* caption, const QRect& place, const char* tooltip) {
         BoardLabel* word = makeLabel(this, name, Cyan, Blue, tooltip);
-        word->setFont(design::font("Script MT Bold", 18, true, true));
+        word->setFont(fixedTextFont("Script MT Bold", 18, true, true));
         word->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         word->setGeometry(place);
         word->setAutoSize(true);
@@ -108,7 +120,7 @@ frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QW
     m_numbersWord = makeWord("lblNumbers2", "Numbers", design::rect(630, 1440, 1350, 435), NumbersTip);
 
     m_numeral = makeLabel(this, "lblNumbers", White, Blue, NumbersTip);
-    m_numeral->setFont(design::font("Arial Rounded MT Bold", 24));
+    m_numeral->setFont(fixedTextFont("Arial Rounded MT Bold", 24));
     m_numeral->setAlignment(Qt::AlignCenter);
     m_numeral->setBorder(true);
     m_numeral->setGeometry(design::rect(2190, 1342, 630, 630));
