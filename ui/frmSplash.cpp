@@ -16,7 +16,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace kwintop {
 
@@ -162,12 +164,33 @@ void frmSplash::fitTitle()
 {
     // The design's face sets the title in its 5340 twips; a stand-in face,
     // or a screen of more than 96 dpi, may set it wider than the window.
-    // Step the size down until it fits again, so it stays clear of the frame.
+    // It then takes the largest size, in half points below the design's and
+    // no smaller than 8 points, at which it fits, so it stays clear of the
+    // frame. Text grows with its size, so the search starts at the size the
+    // overflow points to rather than stepping down from the top: each size
+    // tried is a font to load before the window can show.
     const int designWidth = design::px(5340);
     QFont f = m_title->font();
-    while (m_title->sizeHint().width() > designWidth && f.pointSizeF() > 8) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
+    const double top = f.pointSizeF();
+    const int width = m_title->sizeHint().width();
+    if (width <= designWidth || top <= 8)
+        return;
+    auto fitsAt = [&](double points) {
+        f.setPointSizeF(points);
         m_title->setFont(f);
+        return m_title->sizeHint().width() <= designWidth;
+    };
+    double size = std::clamp(std::floor(2 * top * designWidth / width) / 2, 8.0, top - 0.5);
+    if (fitsAt(size)) {
+        while (size + 0.5 < top && fitsAt(size + 0.5))
+            size += 0.5;
+        fitsAt(size); // back to the largest that fits
+        return;
+    }
+    while (size > 8) {
+        size -= 0.5;
+        if (fitsAt(size))
+            return;
     }
 }
 
