@@ -1,9 +1,10 @@
 #include "Design.h"
+#include "FontSetUp.h"
 #include "KwintopStyle.h"
+#include "Pictures.h"
 #include "Program.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <csignal>
 
@@ -12,11 +13,13 @@ int main(int argc, char* argv[])
     // A write past the player's file-size limit then fails like any other
     // failed write, instead of ending the game.
     std::signal(SIGXFSZ, SIG_IGN);
+    kwintop::FontSetUp fonts;
     QApplication app(argc, argv);
     kwintop::KwintopStyle::install();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
+    QApplication::setWindowIcon(kwintop::Pictures::programIcon());
     kwintop::design::installFontSubstitutes();
 
+    fonts.wait();
     kwintop::Program program;
     program.start();
     return QApplication::exec();

@@ -12,7 +12,7 @@ set -euo pipefail
 build_pkgs=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libpulse-dev libsndfile1-dev
+  libpulse-dev libsndfile1-dev libfontconfig-dev
   fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-dejavu-core
 )
 test_pkgs=(
@@ -24,7 +24,7 @@ test_pkgs=(
   clang libclang-rt-14-dev
 )
 bench_pkgs=(
-  xvfb libx11-dev
+  xvfb libx11-dev libxtst-dev libxdamage-dev valgrind
 )
 
 want=("${build_pkgs[@]}")

@@ -6,6 +6,7 @@
 #include "Design.h"
 #include "GameClock.h"
 #include "KwintopVersion.h"
+#include "Pictures.h"
 #include "PressButton.h"
 #include "SettingsCheckBox.h"
 #include "SettingsStore.h"
@@ -14,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -181,7 +181,7 @@ Board::Board(const BoardLayout& layout, ModKwintop& mod, SettingsStore& settings
     , m_scorecardDrop(layout.scorecardDrop)
 {
     setWindowTitle(QStringLiteral("Kwintop by Orlen"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
+    setWindowIcon(Pictures::programIcon());
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
     setFont(design::font(DefaultFace, DefaultPoints));
     setBackColor(this, Peach);

@@ -1,5 +1,6 @@
 #include "Design.h"
 
+#include <QFontDatabase>
 #include <QtGlobal>
 #include <cstring>
 
@@ -32,9 +33,28 @@ QColor color(VbColor value, const QPalette& palette)
                   static_cast<int>((value >> 16) & 0xFF));
 }
 
+namespace {
+
+// The family to ask Qt for: the design's face where it is installed,
+// otherwise its stand-in where that is. Asked for by name, a face that is
+// not installed makes Qt have fontconfig rank every installed face by
+// likeness before it settles on the stand-in, which costs as much as loading
+// the font itself.
+QString family(const char* face)
+{
+    static const QStringList installed = QFontDatabase::families();
+    const QString name = QString::fromLatin1(face);
+    if (installed.contains(name, Qt::CaseInsensitive))
+        return name;
+    const QString standIn = QFont::substitute(name);
+    return installed.contains(standIn, Qt::CaseInsensitive) ? standIn : name;
+}
+
+} // namespace
+
 QFont font(const char* face, double points, bool bold, bool italic)
 {
-    QFont f(QString::fromLatin1(face));
+    QFont f(family(face));
     f.setPointSizeF(points);
     // The rounded face is a bold face by its very name; its stand-in has
     // separate weights, so ask for the bold one.

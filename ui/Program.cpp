@@ -53,10 +53,9 @@ frmDice& Program::diceBoard()
 
 void Program::showBoard(BoardChoice choice)
 {
-    Board* board = nullptr;
-    if (choice == BoardChoice::Dice) {
-        board = &diceBoard();
-    } else {
+    // Whichever board is chosen, the dice board has been loaded first.
+    Board* board = &diceBoard();
+    if (choice == BoardChoice::Numbers) {
         if (!m_numbers) {
             m_numbers = std::make_unique<frmNumbers>(m_mod, m_settings, m_numbersRandom, sound(), m_strategy);
             attach(*m_numbers);

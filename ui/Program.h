@@ -38,8 +38,12 @@ public:
     // chosen there takes over.
     void start();
 
-    // The dice board, loaded (hidden) the first time it is asked for.
+    // The dice board, loaded (hidden) the first time it is asked for: right
+    // after the start-up window's first paint, or by the choice of a board
+    // if that comes first.
     frmDice& diceBoard();
+    // The dice board if it has been loaded, without loading it.
+    frmDice* loadedDiceBoard() const { return m_dice.get(); }
     // Shows a board, loading the numbers board first if need be.
     void showBoard(BoardChoice choice);
     // The one-time set-up of the sound player on the hidden sound window.

@@ -6,8 +6,6 @@
 #include "PressButton.h"
 #include "SettingsCheckBox.h"
 
-#include <QIcon>
-
 namespace kwintop {
 
 namespace {
@@ -68,18 +66,7 @@ BoardLayout diceLayout()
 const char* const FaceNames[] = {"One", "Two", "Three", "Four", "Five", "Six"};
 const char* const FaceWords[] = {"one", "two", "three", "four", "five", "six"};
 
-QStringList pictureNames()
-{
-    QStringList names;
-    for (const char* set : {"W", "R", "B"})
-        for (const char* face : FaceNames)
-            names << QStringLiteral("img%1%2").arg(QLatin1String(set), QLatin1String(face));
-    names << QStringLiteral("imgWBlank") << QStringLiteral("imgOver");
-    return names;
-}
-
 constexpr int DesignFaces[DiceCount] = {1, 3, 5, 3, 1};
-constexpr int PictureSize = 40;
 
 } // namespace
 
@@ -88,13 +75,6 @@ frmDice::frmDice(ModKwintop& mod, SettingsStore& settings, RandomSource& random,
     : Board(diceLayout(), mod, settings, random, sound, strategy, parent)
 {
     setObjectName(QStringLiteral("frmDice"));
-
-    // The pictures are drawn once at their own size; a 2x version, where
-    // there is one, serves high-density screens.
-    for (const QString& name : pictureNames()) {
-        const QIcon icon(QStringLiteral(":/pictures/%1.png").arg(name));
-        m_pictures.insert(name, icon.pixmap(QSize(PictureSize, PictureSize)));
-    }
 
     const QPalette pal = palette();
     for (int i = 0; i < DiceCount; ++i) {
@@ -160,7 +140,7 @@ frmDice::frmDice(ModKwintop& mod, SettingsStore& settings, RandomSource& random,
 
 QPixmap frmDice::picture(const QString& name) const
 {
-    return m_pictures.value(name);
+    return m_pictures.picture(name);
 }
 
 void frmDice::load()
@@ -201,7 +181,7 @@ void frmDice::dice()
 
 void frmDice::showPicture(int die, const QString& name)
 {
-    m_image[die]->setPixmap(m_pictures.value(name));
+    m_image[die]->setPixmap(m_pictures.picture(name));
     m_image[die]->setProperty("picture", name);
     describeDie(die);
 }

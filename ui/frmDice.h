@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Board.h"
+#include "Pictures.h"
 
-#include <QHash>
 #include <QPixmap>
 
 namespace kwintop {
@@ -40,7 +40,7 @@ private:
     void colourClicked(const char* colour);
     void colourReleased();
 
-    QHash<QString, QPixmap> m_pictures;
+    Pictures m_pictures;
     std::array<BoardLabel*, DiceCount> m_image{};
     std::array<BoardLabel*, DiceCount> m_holdFrame{};
     std::array<bool, DiceCount> m_held{};

@@ -4,14 +4,13 @@
 #include "Design.h"
 #include "HighScoreFile.h"
 #include "ModKwintop.h"
+#include "Pictures.h"
 
-#include <QFile>
-#include <QIcon>
+#include <QCoreApplication>
+#include <QLibrary>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -33,27 +32,6 @@ constexpr VbColor Purple = 0x00800080;
 constexpr VbColor Navy = 0x00800000;
 constexpr VbColor Maroon = 0x00000080;
 constexpr VbColor ButtonBack = 0x008080FF;
-
-// Qt's PDF writer does not report a failed write: on a full disk painting
-// ends "successfully" with a cut or empty file. A whole PDF ends with its
-// cross-reference table's offset and the end mark, and that offset points at
-// the table, which no cut or gapped file gets right.
-bool isWholePdf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
-        return false;
-    const qsizetype mark = bytes.lastIndexOf("startxref");
-    if (mark < 0)
-        return false;
-    const qsizetype end = bytes.indexOf("%%EOF", mark);
-    bool ok = false;
-    const qlonglong table = bytes.mid(mark + 9, end - mark - 9).trimmed().toLongLong(&ok);
-    return ok && table >= 0 && table < mark && bytes.mid(table, 4) == "xref";
-}
 
 constexpr int RowStep = 285;
 constexpr int CellTop = 525;
@@ -118,7 +96,7 @@ frmHighScores::frmHighScores(const ModKwintop& mod, const HighScoreFile& file, Q
 {
     setObjectName(QStringLiteral("frmHighScores"));
     setWindowTitle(QString());
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
+    setWindowIcon(Pictures::programIcon());
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
     setFont(design::font("MS Sans Serif", 8.25));
     QPalette p = palette();
@@ -300,45 +278,17 @@ void frmHighScores::mouseReleaseEvent(QMouseEvent* e)
 
 void frmHighScores::printClicked()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("dlgComm"));
-    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
-    if (dialog.exec() == QDialog::Accepted)
-        printTo(printer);
-    m_ok->setFocus(Qt::OtherFocusReason);
-}
-
-bool frmHighScores::printTo(QPrinter& printer)
-{
-    // The printed copy is the window as it looks, less the three buttons.
-    const std::array<QPushButton*, 3> buttons{m_print, m_ok, m_reset};
-    for (QPushButton* b : buttons)
-        b->hide();
-    const QPixmap image = grab();
-    for (QPushButton* b : buttons)
-        b->show();
-    m_ok->setFocus(Qt::OtherFocusReason);
-
-    bool printed = false;
-    QPainter painter;
-    if (!image.isNull() && painter.begin(&printer)) {
-        // At the window's own size on paper (the design is 96 to the inch),
-        // made smaller only when the page is smaller.
-        const QRect page = painter.viewport();
-        const QSizeF natural = image.deviceIndependentSize() * (printer.resolution() / 96.0);
-        QSizeF size = natural;
-        if (size.width() > page.width() || size.height() > page.height())
-            size = natural.scaled(QSizeF(page.size()), Qt::KeepAspectRatio);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRectF(QPointF(page.topLeft()), size), image, QRectF(image.rect()));
-        printed = painter.end();
-    }
-    printed = printed && printer.printerState() != QPrinter::Error
-        && (printer.outputFormat() != QPrinter::PdfFormat || isWholePdf(printer.outputFileName()));
-    if (!printed)
+    // The print dialog and the printing come with Qt's print support, in a
+    // library of their own beside the program (frmHighScoresPrint.cpp): it
+    // loads with the first print instead of with every start.
+    using Print = void (*)(frmHighScores&);
+    const auto print = reinterpret_cast<Print>(QLibrary::resolve(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/libkwintop-print.so"), "kwintop_print_high_scores"));
+    if (print)
+        print(*this);
+    else
         QMessageBox::warning(this, QStringLiteral("Print"), QString::fromLatin1(PrintFailedText));
-    return printed;
+    m_ok->setFocus(Qt::OtherFocusReason);
 }
 
 void frmHighScores::resetClicked()

@@ -32,6 +32,8 @@ public:
     // chosen printer. A failure (no printer, the printer reports an error,
     // a PDF file that could not be written whole) is told in a message box;
     // the buttons are back and the focus is on the return button either way.
+    // Part of the print library (frmHighScoresPrint.cpp), which the print
+    // button loads.
     bool printTo(QPrinter& printer);
 
     static constexpr const char* PrintFailedText = "The high scores could not be printed.";

@@ -5,18 +5,20 @@
 #include "Design.h"
 #include "KwintopVersion.h"
 #include "ModKwintop.h"
+#include "Pictures.h"
 #include "RandomSource.h"
-#include "frmDice.h"
 
 #include <QCloseEvent>
-#include <QIcon>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace kwintop {
 
@@ -54,6 +56,18 @@ QColor color(VbColor value)
     return design::color(value, QPalette());
 }
 
+// A font of the design for this window's own texts. They are fixed (the
+// title, two words, digits) and every face has all their characters, so
+// Qt need not line up fallback faces for characters a face lacks: for each
+// font that is a fontconfig sort of every installed face, before the window
+// can show.
+QFont fixedTextFont(const char* face, double points, bool bold = false, bool italic = false)
+{
+    QFont f = design::font(face, points, bold, italic);
+    f.setStyleStrategy(QFont::NoFontMerging);
+    return f;
+}
+
 BoardLabel* makeLabel(QWidget* parent, const char* name, VbColor back, VbColor text, const char* tooltip)
 {
     auto* l = new BoardLabel(parent);
@@ -73,9 +87,9 @@ frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QW
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QString());
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/kwintop.png")));
+    setWindowIcon(Pictures::programIcon());
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
-    setFont(design::font("MS Sans Serif", 8.25));
+    setFont(fixedTextFont("MS Sans Serif", 8.25));
     QPalette p = palette();
     p.setColor(QPalette::Window, color(Cyan));
     setPalette(p);
@@ -89,7 +103,7 @@ frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QW
     m_numbersArea->setGeometry(design::rect(480, 1200, 2415, 975));
 
     m_title = makeLabel(this, "lblTitle", Cyan, Green, "");
-    m_title->setFont(design::font("Times New Roman", 36, true));
+    m_title->setFont(fixedTextFont("Times New Roman", 36, true));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setGeometry(design::rect(120, 240, 5340, 825));
     m_title->setAutoSize(true);
@@ -98,7 +112,7 @@ frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QW
 
     auto makeWord = [this](const char* name, const char* caption, const QRect& place, const char* tooltip) {
         BoardLabel* word = makeLabel(this, name, Cyan, Blue, tooltip);
-        word->setFont(design::font("Script MT Bold", 18, true, true));
+        word->setFont(fixedTextFont("Script MT Bold", 18, true, true));
         word->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         word->setGeometry(place);
         word->setAutoSize(true);
@@ -108,7 +122,7 @@ frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QW
     m_numbersWord = makeWord("lblNumbers2", "Numbers", design::rect(630, 1440, 1350, 435), NumbersTip);
 
     m_numeral = makeLabel(this, "lblNumbers", White, Blue, NumbersTip);
-    m_numeral->setFont(design::font("Arial Rounded MT Bold", 24));
+    m_numeral->setFont(fixedTextFont("Arial Rounded MT Bold", 24));
     m_numeral->setAlignment(Qt::AlignCenter);
     m_numeral->setBorder(true);
     m_numeral->setGeometry(design::rect(2190, 1342, 630, 630));
@@ -150,12 +164,33 @@ void frmSplash::fitTitle()
 {
     // The design's face sets the title in its 5340 twips; a stand-in face,
     // or a screen of more than 96 dpi, may set it wider than the window.
-    // Step the size down until it fits again, so it stays clear of the frame.
+    // It then takes the largest size, in half points below the design's and
+    // no smaller than 8 points, at which it fits, so it stays clear of the
+    // frame. Text grows with its size, so the search starts at the size the
+    // overflow points to rather than stepping down from the top: each size
+    // tried is a font to load before the window can show.
     const int designWidth = design::px(5340);
     QFont f = m_title->font();
-    while (m_title->sizeHint().width() > designWidth && f.pointSizeF() > 8) {
-        f.setPointSizeF(f.pointSizeF() - 0.5);
+    const double top = f.pointSizeF();
+    const int width = m_title->sizeHint().width();
+    if (width <= designWidth || top <= 8)
+        return;
+    auto fitsAt = [&](double points) {
+        f.setPointSizeF(points);
         m_title->setFont(f);
+        return m_title->sizeHint().width() <= designWidth;
+    };
+    double size = std::clamp(std::floor(2 * top * designWidth / width) / 2, 8.0, top - 0.5);
+    if (fitsAt(size)) {
+        while (size + 0.5 < top && fitsAt(size + 0.5))
+            size += 0.5;
+        fitsAt(size); // back to the largest that fits
+        return;
+    }
+    while (size > 8) {
+        size -= 0.5;
+        if (fitsAt(size))
+            return;
     }
 }
 
@@ -174,8 +209,9 @@ void frmSplash::load()
 
     AccessCodes::load(m_mod);
 
-    // Asking the dice board for its picture loads it, hidden, with its whole
-    // load: settings, colour option and first dice. It stays loaded to the end.
+    // The die shows the dice board's blank picture. The dice board itself is
+    // loaded, hidden, with its whole load (settings, colour option, first
+    // dice) once this window is on screen: see paintEvent.
     showDie("imgWBlank");
 
     m_numeral->setCaption(QString());
@@ -216,7 +252,7 @@ void frmSplash::animationTick()
 void frmSplash::showDie(const char* picture)
 {
     const QString name = QString::fromLatin1(picture);
-    m_die->setPixmap(m_program.diceBoard().picture(name));
+    m_die->setPixmap(m_pictures.picture(name));
     m_die->setProperty("picture", name);
 }
 
@@ -281,6 +317,17 @@ void frmSplash::paintEvent(QPaintEvent* e)
     p.setPen(QPen(color(Navy), BorderWidth, Qt::SolidLine, Qt::FlatCap));
     for (const LineDesign& line : Border)
         p.drawLine(design::point(line.x1, line.y1), design::point(line.x2, line.y2));
+
+    // Nobody sees the dice board load, so it waits until the player sees
+    // this window: right after its first paint has reached the display. A
+    // choice made before then loads it first (Program::showBoard).
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] {
+            QGuiApplication::sync();
+            m_program.diceBoard();
+        });
+    }
 }
 
 } // namespace kwintop

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Pictures.h"
 #include "Program.h"
 
 #include <QWidget>
@@ -27,9 +28,9 @@ public:
     // `random` draws the board when the countdown runs out.
     frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QWidget* parent = nullptr);
 
-    // The window's load, before it is shown: the access codes, the dice
-    // board loaded hidden (the die pictures are its own), and the sound
-    // player. The two timers start when it is done.
+    // The window's load, before it is shown: the access codes, the blank
+    // die, and the sound player. The two timers start when it is done. The
+    // dice board's load follows the window's first paint.
     void load();
 
     // One step of Timer1 (the countdown, and the draw at its eleventh tick)
@@ -60,6 +61,9 @@ private:
     int16_t FaceStep = 0;  // animation step, 1 to 7
     bool m_waiting = false; // loaded and no board chosen yet
     bool m_unloaded = false;
+    bool m_painted = false;
+
+    Pictures m_pictures; // the dice board's white faces
 
     BoardLabel* m_title = nullptr;
     BoardLabel* m_numbersWord = nullptr;

@@ -1,3 +1,5 @@
+#include "Pictures.h"
+
 #include <QtTest>
 
 #include <QIcon>
@@ -115,6 +117,14 @@ void TestPictures::loadsAtItsOwnSize()
     QCOMPARE(sharp.deviceIndependentSize(), QSizeF(size, size));
     QCOMPARE(sharp.toImage().convertToFormat(QImage::Format_ARGB32), twice.convertToFormat(QImage::Format_ARGB32));
     QCOMPARE(icon.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
+
+    // The windows read the pictures themselves, so as to skip the image
+    // plug-ins; they must come out as QIcon hands them out.
+    const QPixmap shown = name == QLatin1String("kwintop") ? kwintop::Pictures::programIcon().pixmap(QSize(size, size))
+                                                          : kwintop::Pictures().picture(name);
+    QCOMPARE(shown.size(), sharp.size());
+    QCOMPARE(shown.devicePixelRatio(), sharp.devicePixelRatio());
+    QCOMPARE(shown.toImage(), sharp.toImage());
 }
 
 void TestPictures::dieFaceShowsItsColourAndPips_data()

@@ -26,6 +26,8 @@ app_id=io.github.kwintop.Kwintop
 for f in bin/kwintop libexec/kwintop/kwintop; do
   [ -x "$prefix/$f" ] || fail "$f is missing or not executable"
 done
+# The game loads its print library from beside itself at the first print.
+[ -s "$prefix/libexec/kwintop/libkwintop-print.so" ] || fail "libexec/kwintop/libkwintop-print.so is missing"
 for f in clap.wav tada.wav uhoh.wav; do
   cmp -s "$sounds/$f" "$prefix/share/kwintop/sounds/$f" || fail "share/kwintop/sounds/$f differs from the built one"
 done

@@ -135,6 +135,7 @@ private slots:
     void resetAnsweredNo();
     void resetAnsweredYes();
     void resetThatCannotWrite();
+    void printWithoutThePrintLibrary(); // first: a print library once loaded stays
     void printsOnePageWithoutButtons();
     void printFailureKeepsButtons_data();
     void printFailureKeepsButtons();
@@ -147,6 +148,7 @@ private:
     BoardLabel* label(const QString& name) const;
     QPushButton* button(const char* name) const;
     void verifyButtonsBack();
+    QStringList printThroughTheButton(const QString& pdf);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<HighScoreFile> m_file;
@@ -494,18 +496,57 @@ void TestHighScores::resetThatCannotWrite()
     QVERIFY(m_window->isVisible());
 }
 
+// Prints as the player does: the print button, then the print dialog,
+// which the test points at a PDF file (the image from the paper's corner,
+// for the pixel checks) and accepts. The print button loads the print
+// library from beside the program, as the game does at its first print.
+// Returns the texts of the message boxes that came up, each answered OK.
+QStringList TestHighScores::printThroughTheButton(const QString& pdf)
+{
+    QStringList boxes;
+    QTimer answerer;
+    answerer.setInterval(10);
+    connect(&answerer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+            QPrinter* printer = dialog->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf);
+            printer->setFullPage(true);
+            dialog->done(QDialog::Accepted); // as set here, not as the dialog's fields say
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answerer.start();
+    QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
+    return boxes;
+}
+
+void TestHighScores::printWithoutThePrintLibrary()
+{
+    const QString library = QCoreApplication::applicationDirPath() + QStringLiteral("/libkwintop-print.so");
+    const QString aside = library + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(library, aside));
+    showWindow();
+    auto seen = answerBoxes({QMessageBox::Ok});
+    QTest::mouseClick(button("cmdPrint"), Qt::LeftButton);
+    QVERIFY(QFile::rename(aside, library));
+
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).text, QString::fromLatin1(frmHighScores::PrintFailedText));
+    QVERIFY(m_window->isVisible());
+    verifyButtonsBack();
+}
+
 void TestHighScores::printsOnePageWithoutButtons()
 {
     writeList(fixture());
     m_mod.TotalScore = 250;
     showWindow();
     const QString pdf = m_dir->filePath(QStringLiteral("copy.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setFullPage(true); // the image from the paper's corner, for the pixel checks below
-
-    QVERIFY(m_window->printTo(printer));
+    QCOMPARE(printThroughTheButton(pdf), QStringList());
     verifyButtonsBack();
 
     QFile f(pdf);
@@ -556,12 +597,7 @@ void TestHighScores::printFailureKeepsButtons()
     QFETCH(qint64, sizeLimit);
     writeList(fixture());
     showWindow();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(m_dir->filePath(pdf));
-
-    auto seen = answerBoxes({QMessageBox::Ok});
-    bool printed = true;
+    QStringList seen;
     {
         // A limit on file size fails every write past it, for root too; the
         // signal it sends would end the test, so it is ignored meanwhile.
@@ -573,14 +609,12 @@ void TestHighScores::printFailureKeepsButtons()
             limited.rlim_cur = rlim_t(sizeLimit);
             QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
         }
-        printed = m_window->printTo(printer);
+        seen = printThroughTheButton(m_dir->filePath(pdf));
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
     }
 
-    QVERIFY(!printed);
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->at(0).text, QString::fromLatin1(frmHighScores::PrintFailedText));
+    QCOMPARE(seen, QStringList{QString::fromLatin1(frmHighScores::PrintFailedText)});
     QVERIFY(m_window->isVisible());
     verifyButtonsBack();
 }

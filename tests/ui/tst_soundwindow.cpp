@@ -106,6 +106,13 @@ private:
     QLineEdit* m_edit;
 };
 
+// Whether a shared library of that name is loaded in this process.
+bool loaded(const char* library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
+}
+
 } // namespace
 
 class TestSoundWindow : public QObject {
@@ -117,9 +124,10 @@ private slots:
     void inputDuringASoundIsDropped_data();
     void inputDuringASoundIsDropped();
     void inputAfterwardsGetsThrough();
+    // The first sound of the run comes first: it loads the sound libraries.
+    void playsToTheEndAgainstAServer();
     void withoutAServerNothingWaits_data();
     void withoutAServerNothingWaits();
-    void playsToTheEndAgainstAServer();
 
 private:
     std::unique_ptr<QWidget> m_game;
@@ -165,6 +173,9 @@ void TestSoundWindow::hiddenWindowAndSetUp()
     QVERIFY(!player.isOpen());
     window.sound().close(); // harmless on a closed device
     QVERIFY(!player.isOpen());
+    // The sound libraries come with the first sound, not before.
+    QVERIFY(!loaded("libpulse"));
+    QVERIFY(!loaded("libsndfile"));
 }
 
 void TestSoundWindow::inputDuringASoundIsDropped_data()
@@ -260,6 +271,7 @@ void TestSoundWindow::playsToTheEndAgainstAServer()
 
     frmSound window;
     window.setUp();
+    QVERIFY(!loaded("libpulse")); // this sound loads the libraries, and still plays whole
     QSignalSpy clicks(m_button, &QPushButton::clicked);
     std::thread player = queueInputLater(m_button, m_edit, 300ms);
     const qint64 mark = server.mark();

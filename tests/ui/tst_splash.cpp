@@ -7,6 +7,8 @@
 #include "frmSound.h"
 #include "frmSplash.h"
 
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QScreen>
 #include <QtTest>
 
@@ -35,6 +37,9 @@ private slots:
     void cleanup();
 
     void loadPreparesTheRun();
+    void diceBoardLoadsOnceTheWindowIsOnScreen();
+    void choiceAtOnceFindsTheDiceBoardLoaded_data();
+    void choiceAtOnceFindsTheDiceBoardLoaded();
     void controls_data();
     void controls();
     void choice_data();
@@ -50,6 +55,9 @@ private:
     T* get(const char* name) const { return control<T>(splash(), QLatin1String(name)); }
     QTimer* timer(const char* name) const { return control<QTimer>(splash(), QLatin1String(name)); }
     void verifyOpened(Opens opens);
+    // Starts the program anew, as init() does; the settings stored by then count.
+    void startProgram();
+    void verifyFirstDice(frmDice& dice, const char* set);
 
     std::unique_ptr<BoardEnvironment> m_env;
     std::unique_ptr<Program> m_program;
@@ -60,6 +68,12 @@ private:
 void TestSplash::init()
 {
     m_env = std::make_unique<BoardEnvironment>();
+    startProgram();
+}
+
+void TestSplash::startProgram()
+{
+    m_program.reset();
     auto draw = std::make_unique<ScriptedRandom>();
     m_draw = draw.get();
     m_program = std::make_unique<Program>(std::make_unique<RecordingSound>(), std::move(draw));
@@ -87,9 +101,11 @@ void TestSplash::loadPreparesTheRun()
     // The access codes are the built-in ones.
     QCOMPARE(m_program->mod().UnlockPassword, AccessCodes::digest("marble"));
     QCOMPARE(m_program->mod().CheatPassword, AccessCodes::digest("tulip"));
-    // The dice board has run its whole load, hidden; the numbers board waits
-    // for its choice.
-    frmDice& dice = m_program->diceBoard();
+    // Once the window is up, the dice board has run its whole load, hidden;
+    // the numbers board waits for its choice.
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTRY_VERIFY(m_program->loadedDiceBoard());
+    frmDice& dice = *m_program->loadedDiceBoard();
     QVERIFY(!dice.isVisible());
     QCOMPARE(dice.windowTitle(), QStringLiteral("Kwintop by Orlen, version 9.3.3"));
     QCOMPARE(m_env->configFile(), QByteArray("\"W\",1,1\r\n"));
@@ -105,6 +121,90 @@ void TestSplash::loadPreparesTheRun()
     QCOMPARE(timer("Timer2")->interval(), 250);
     // The game clock waits for the choice.
     QCOMPARE(m_program->mod().StartTime, Clock::time_point{});
+}
+
+// The dice board's load is work nobody sees: it follows the start-up
+// window's first paint, without any choice, and leaves the board hidden with
+// the stored settings and its first dice.
+void TestSplash::diceBoardLoadsOnceTheWindowIsOnScreen()
+{
+    BoardEnvironment::store("Config/DieColor", QStringLiteral("B"));
+    BoardEnvironment::store("Config/Warning", QStringLiteral("0"));
+    m_program.reset();
+
+    // Watches the start-up window's first paint.
+    struct FirstPaint : QObject {
+        Program* program = nullptr;
+        bool painted = false, diceBoardThen = false;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint && !painted) {
+                painted = true;
+                diceBoardThen = program->loadedDiceBoard() != nullptr;
+            }
+            return false;
+        }
+    } firstPaint;
+
+    startProgram();
+    firstPaint.program = m_program.get();
+    splash()->installEventFilter(&firstPaint);
+    QVERIFY(!m_program->loadedDiceBoard());
+
+    QVERIFY(QTest::qWaitForWindowExposed(splash()));
+    QTRY_VERIFY(m_program->loadedDiceBoard());
+    QVERIFY(firstPaint.painted);
+    QVERIFY(!firstPaint.diceBoardThen);
+
+    frmDice& dice = *m_program->loadedDiceBoard();
+    QVERIFY(!dice.isVisible());
+    QVERIFY(splash()->isVisible());
+    QCOMPARE(m_env->configFile(), QByteArray("\"B\",0,1\r\n"));
+    QVERIFY(control<QRadioButton>(&dice, "optBlue")->isChecked());
+    QVERIFY(!control<QCheckBox>(&dice, "chkWarning")->isChecked());
+    verifyFirstDice(dice, "B");
+}
+
+void TestSplash::choiceAtOnceFindsTheDiceBoardLoaded_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<Opens>("opens");
+    QTest::newRow("dice board") << int(Qt::LeftButton) << Opens::Dice;
+    QTest::newRow("numbers board") << int(Qt::RightButton) << Opens::Numbers;
+}
+
+// A choice that comes before the start-up window has even been painted
+// still finds the dice board wholly loaded: it loads it first.
+void TestSplash::choiceAtOnceFindsTheDiceBoardLoaded()
+{
+    QFETCH(int, button);
+    QFETCH(Opens, opens);
+
+    BoardEnvironment::store("Config/DieColor", QStringLiteral("R"));
+    BoardEnvironment::store("Config/Sound", QStringLiteral("0"));
+    startProgram();
+    QVERIFY(!m_program->loadedDiceBoard());
+    QTest::mousePress(get("lblTitle"), static_cast<Qt::MouseButton>(button));
+
+    QVERIFY(m_program->loadedDiceBoard());
+    verifyOpened(opens);
+    frmDice& dice = *m_program->loadedDiceBoard();
+    QCOMPARE(m_env->configFile(), QByteArray("\"R\",1,0\r\n"));
+    QVERIFY(control<QRadioButton>(&dice, "optRed")->isChecked());
+    QVERIFY(!control<QCheckBox>(&dice, "chkSound")->isChecked());
+    verifyFirstDice(dice, "R");
+}
+
+// Every die shows its first value in the stored colour.
+void TestSplash::verifyFirstDice(frmDice& dice, const char* set)
+{
+    const char* const faces[] = {"One", "Two", "Three", "Four", "Five", "Six"};
+    for (int i = 0; i < 5; ++i) {
+        const int16_t face = dice.game().state().DieVal[i];
+        QVERIFY(face >= 1 && face <= 6);
+        QCOMPARE(control(&dice, arrayName("imgVal", i))->property("picture").toString(),
+                 QStringLiteral("img%1%2").arg(QLatin1String(set), QLatin1String(faces[face - 1])));
+    }
 }
 
 void TestSplash::controls_data()
