@@ -109,7 +109,7 @@ void TestPictures::loadsAtItsOwnSize()
     const QImage twice(path(name, QStringLiteral("@2x.png")));
     QCOMPARE(twice.size(), QSize(2 * size, 2 * size));
 
-    QCOMPARE(qApp->devicePixelRatio(), 2.0);
+    QCOMPARE(qGuiApp->devicePixelRatio(), 2.0);
     const QIcon icon(path(name));
     const QPixmap sharp = icon.pixmap(QSize(size, size));
     QCOMPARE(sharp.size(), QSize(2 * size, 2 * size));
