@@ -20,7 +20,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include <limits>
@@ -430,15 +429,6 @@ void Board::setClock(Clock clock)
 
 // ---- Load, restart, exit, unload ---------------------------------------------
 
-void Board::centreOnScreen()
-{
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    const QRect area = s->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-}
-
 void Board::setVersionCaption()
 {
     setWindowTitle(QStringLiteral("Kwintop by Orlen, version %1.%2.%3")
@@ -557,6 +547,28 @@ void Board::giveFocus(QWidget* control)
 void Board::showDieValue(int die, int16_t value)
 {
     m_value[die]->setCaption(QString::number(value));
+}
+
+void Board::setHoldMark(int die, bool held)
+{
+    m_held[die] = held;
+    showHoldMark(die, held);
+    describeDie(die);
+}
+
+// A screen reader cannot see a picture or the yellow of a held die, so
+// each die says in words what it shows and whether it is held.
+void Board::setDieWords(QWidget* control, int die, const QString& shows, const QString& what,
+                        const QString& description)
+{
+    const QString number = QString::number(die + 1);
+    const bool held = m_held[die];
+    control->setAccessibleName(
+        QStringLiteral("Die %1: %2%3").arg(number, shows, held ? QStringLiteral(", held") : QString()));
+    control->setAccessibleDescription(
+        description.isEmpty() ? QStringLiteral("Die %1 shows %2 and is %3.")
+                                    .arg(number, what, held ? QStringLiteral("held") : QStringLiteral("not held"))
+                              : description);
 }
 
 void Board::setBoxEnabled(int box, bool enabled)

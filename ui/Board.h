@@ -112,10 +112,21 @@ public:
     void focusEntryBox() override;
     std::string entryText() const override;
     void clearEntryText() override;
+    // Both boards: the board draws the mark its own way, and the die's words
+    // for a screen reader follow.
+    void setHoldMark(int die, bool held) final;
 
 protected:
+    virtual void showHoldMark(int die, bool held) = 0;
+    // Gives the control that shows a die the words a screen reader says
+    // for it, from what it shows now and whether it is held.
+    virtual void describeDie(int die) = 0;
+    // The name "Die 3: five, held"; the description "Die 3 shows five pips
+    // and is held.", unless the board gives one of its own.
+    void setDieWords(QWidget* control, int die, const QString& shows, const QString& what,
+                     const QString& description = QString());
+
     // Load steps that both boards share.
-    void centreOnScreen();
     void setVersionCaption();
     void readSettings();
     void markLoaded() { m_loaded = true; }
@@ -161,6 +172,7 @@ private:
     std::function<void()> m_highScoresHandler;
 
     std::array<BoardLabel*, DiceCount> m_value{};
+    std::array<bool, DiceCount> m_held{};
     std::array<QPushButton*, DiceCount> m_hold{};
     PressButton* m_roll = nullptr;
     BoardLabel* m_rollNum = nullptr;

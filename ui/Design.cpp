@@ -1,6 +1,8 @@
 #include "Design.h"
 
 #include <QFontDatabase>
+#include <QScreen>
+#include <QWidget>
 #include <QtGlobal>
 #include <cstring>
 
@@ -62,6 +64,15 @@ QFont font(const char* face, double points, bool bold, bool italic)
     f.setBold(bold || boldFace);
     f.setItalic(italic);
     return f;
+}
+
+void centreOnScreen(QWidget& window)
+{
+    const QScreen* s = window.screen();
+    if (!s)
+        return;
+    const QRect area = s->geometry();
+    window.move(area.x() + (area.width() - window.width()) / 2, area.y() + (area.height() - window.height()) / 2);
 }
 
 void installFontSubstitutes()

@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QRect>
 
+class QWidget;
+
 namespace kwintop::design {
 
 // The window designs are measured in twips: 1440 to the inch, so 15 to a
@@ -28,6 +30,9 @@ QColor color(VbColor value, const QPalette& palette);
 // A font by its design face and size in points. The faces are the
 // designer's; installFontSubstitutes() maps them to what Linux has.
 QFont font(const char* face, double points, bool bold = false, bool italic = false);
+
+// Places a window in the middle of its screen.
+void centreOnScreen(QWidget& window);
 
 // Called once at start-up, before any window is built.
 void installFontSubstitutes();

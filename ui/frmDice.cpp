@@ -145,7 +145,7 @@ QPixmap frmDice::picture(const QString& name) const
 
 void frmDice::load()
 {
-    centreOnScreen();
+    design::centreOnScreen(*this);
     setVersionCaption();
     game().seedDice();
     game().resetMarks();
@@ -186,34 +186,27 @@ void frmDice::showPicture(int die, const QString& name)
     describeDie(die);
 }
 
-// A screen reader cannot see a picture: each die says in words what its
-// picture shows and whether it is held, for instance "Die 3: five, held".
 void frmDice::describeDie(int die)
 {
     const QString picture = m_image[die]->property("picture").toString();
-    const bool held = m_held[die];
-    const QString number = QString::number(die + 1);
-    const QString holdState = held ? QStringLiteral(" and is held.") : QStringLiteral(" and is not held.");
-    QString shows = QStringLiteral("no picture");
-    QString description = QStringLiteral("Die %1 shows nothing").arg(number) + holdState;
     if (picture == QLatin1String("imgOver")) {
-        shows = QStringLiteral("game over");
-        description = QStringLiteral("The game is over; Restart begins a new one.");
-    } else if (picture == QLatin1String("imgWBlank")) {
+        setDieWords(m_image[die], die, QStringLiteral("game over"), QString(),
+                    QStringLiteral("The game is over; Restart begins a new one."));
+        return;
+    }
+    QString shows = QStringLiteral("no picture");
+    QString what = QStringLiteral("nothing");
+    if (picture == QLatin1String("imgWBlank")) {
         shows = QStringLiteral("blank");
-        description = QStringLiteral("Die %1 shows no pips").arg(number) + holdState;
-    } else {
-        for (int face = 0; face < 6; ++face) {
-            if (picture.endsWith(QLatin1String(FaceNames[face]))) {
-                shows = QLatin1String(FaceWords[face]);
-                const QString pips = face == 0 ? QStringLiteral("pip") : QStringLiteral("pips");
-                description = QStringLiteral("Die %1 shows %2 %3").arg(number, shows, pips) + holdState;
-            }
+        what = QStringLiteral("no pips");
+    }
+    for (int face = 0; face < 6; ++face) {
+        if (picture.endsWith(QLatin1String(FaceNames[face]))) {
+            shows = QLatin1String(FaceWords[face]);
+            what = shows + (face == 0 ? QStringLiteral(" pip") : QStringLiteral(" pips"));
         }
     }
-    const QString heldText = held ? QStringLiteral(", held") : QString();
-    m_image[die]->setAccessibleName(QStringLiteral("Die %1: %2%3").arg(number, shows, heldText));
-    m_image[die]->setAccessibleDescription(description);
+    setDieWords(m_image[die], die, shows, what);
 }
 
 void frmDice::clearDiceAtGameOver()
@@ -224,11 +217,9 @@ void frmDice::clearDiceAtGameOver()
     }
 }
 
-void frmDice::setHoldMark(int die, bool held)
+void frmDice::showHoldMark(int die, bool held)
 {
     m_holdFrame[die]->setVisible(held);
-    m_held[die] = held;
-    describeDie(die);
 }
 
 void frmDice::setSettingsControlsVisible(bool visible)

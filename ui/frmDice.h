@@ -29,13 +29,15 @@ public:
 
     void redrawDice() override { dice(); }
     void clearDiceAtGameOver() override;
-    void setHoldMark(int die, bool held) override;
     void setSettingsControlsVisible(bool visible) override;
     void setNumeralColor(VbColor) override {}
 
+protected:
+    void showHoldMark(int die, bool held) override;
+    void describeDie(int die) override;
+
 private:
     void showPicture(int die, const QString& name);
-    void describeDie(int die);
     void selectStoredColour();
     void colourClicked(const char* colour);
     void colourReleased();
@@ -43,7 +45,6 @@ private:
     Pictures m_pictures;
     std::array<BoardLabel*, DiceCount> m_image{};
     std::array<BoardLabel*, DiceCount> m_holdFrame{};
-    std::array<bool, DiceCount> m_held{};
     BoardLabel* m_colourCaption = nullptr;
     ColourOption* m_red = nullptr;
     ColourOption* m_white = nullptr;

@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 namespace kwintop {
 
@@ -182,15 +181,6 @@ void frmHighScores::build()
     connect(m_print, &QPushButton::clicked, this, &frmHighScores::printClicked);
 }
 
-void frmHighScores::centreOnScreen()
-{
-    const QScreen* s = screen();
-    if (!s)
-        return;
-    const QRect area = s->geometry();
-    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-}
-
 void frmHighScores::load()
 {
     const std::array<std::array<BoardLabel*, Rows>*, 5> cells{&m_score, &m_time, &m_name, &m_roll, &m_date};
@@ -246,7 +236,7 @@ void frmHighScores::load()
 
 void frmHighScores::showEvent(QShowEvent* e)
 {
-    centreOnScreen();
+    design::centreOnScreen(*this);
     load();
     QDialog::showEvent(e);
     m_ok->setFocus(Qt::OtherFocusReason);

@@ -47,7 +47,6 @@ protected:
 
 private:
     void build();
-    void centreOnScreen();
     void printClicked();
     void resetClicked();
 

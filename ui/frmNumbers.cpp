@@ -52,13 +52,13 @@ frmNumbers::frmNumbers(ModKwintop& mod, SettingsStore& settings, RandomSource& r
         numeral->setFont(design::font("Arial Rounded MT Bold", 27.75));
         numeral->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         numeral->setBorder(true);
-        describeNumeral(i);
+        describeDie(i);
     }
 }
 
 void frmNumbers::load()
 {
-    centreOnScreen();
+    design::centreOnScreen(*this);
     setVersionCaption();
     game().seedDice();
     game().loadClockText();
@@ -74,38 +74,28 @@ void frmNumbers::load()
 void frmNumbers::showDieValue(int die, int16_t value)
 {
     Board::showDieValue(die, value);
-    describeNumeral(die);
+    describeDie(die);
 }
 
 void frmNumbers::clearDiceAtGameOver()
 {
     for (int i = 0; i < DiceCount; ++i) {
         valueLabel(i)->setCaption(QStringLiteral("0"));
-        describeNumeral(i);
+        describeDie(i);
     }
 }
 
-void frmNumbers::setHoldMark(int die, bool held)
+void frmNumbers::showHoldMark(int die, bool held)
 {
     valueLabel(die)->setBackColor(design::color(held ? design::colors::Yellow : design::colors::White, palette()));
-    m_held[die] = held;
-    describeNumeral(die);
 }
 
-// A screen reader reads the numeral but cannot see the yellow of a held
-// die, so the name says it, for instance "Die 3: 5, held".
-void frmNumbers::describeNumeral(int die)
+void frmNumbers::describeDie(int die)
 {
     BoardLabel* numeral = valueLabel(die);
-    const QString number = QString::number(die + 1);
     const QString caption = numeral->caption();
-    const bool held = m_held[die];
-    numeral->setAccessibleName(QStringLiteral("Die %1: %2%3")
-                                   .arg(number, caption.isEmpty() ? QStringLiteral("blank") : caption,
-                                        held ? QStringLiteral(", held") : QString()));
-    numeral->setAccessibleDescription(QStringLiteral("Die %1 shows %2 and is %3.")
-                                          .arg(number, caption.isEmpty() ? QStringLiteral("nothing") : caption,
-                                               held ? QStringLiteral("held") : QStringLiteral("not held")));
+    setDieWords(numeral, die, caption.isEmpty() ? QStringLiteral("blank") : caption,
+                caption.isEmpty() ? QStringLiteral("nothing") : caption);
 }
 
 void frmNumbers::setNumeralColor(VbColor color)

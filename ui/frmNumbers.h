@@ -19,13 +19,11 @@ public:
     void showDieValue(int die, int16_t value) override;
     void redrawDice() override {}
     void clearDiceAtGameOver() override;
-    void setHoldMark(int die, bool held) override;
     void setNumeralColor(VbColor color) override;
 
-private:
-    void describeNumeral(int die);
-
-    std::array<bool, DiceCount> m_held{};
+protected:
+    void showHoldMark(int die, bool held) override;
+    void describeDie(int die) override;
 };
 
 } // namespace kwintop

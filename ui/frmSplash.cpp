@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -196,10 +195,7 @@ void frmSplash::fitTitle()
 
 void frmSplash::load()
 {
-    if (const QScreen* s = screen()) {
-        const QRect area = s->geometry();
-        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
-    }
+    design::centreOnScreen(*this);
 
     m_title->setToolTip(QStringLiteral(" Kwintop by Orlen, version %1.%2.%3.   ")
                             .arg(version::major)
