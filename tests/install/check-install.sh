@@ -38,7 +38,10 @@ done
 desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli validate"
+# Pedantic hints may stay (the id's capital letter is the desktop file name's);
+# errors, warnings and infos may not.
+out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+! grep -q '^[EWI]:' <<<"$out" || fail "appstreamcli validate --pedantic: $out"
 # The tree as a software centre reads it: metadata, desktop entry and icon together.
 appstreamcli validate-tree --no-net "$prefix" >/dev/null || fail "appstreamcli validate-tree"
 # By its full path, so the entry starts without the prefix's bin/ on PATH.
