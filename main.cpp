@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "Design.h"
 #include "FontSetUp.h"
 #include "KwintopStyle.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto status = kwintop::CommandLine::answer(argc, argv))
+        return *status;
     // A write past the player's file-size limit then fails like any other
     // failed write, instead of ending the game.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -5,7 +5,8 @@
 #
 #   scripts/ensure-deps.sh build   # compiler, Qt, sound libraries, fonts
 #   scripts/ensure-deps.sh test    # the above plus Xvfb, a sound server,
-#                                  # clang with libFuzzer, ...
+#                                  # clang with libFuzzer, the Debian
+#                                  # packaging tools, ...
 #   scripts/ensure-deps.sh bench   # build, plus Xvfb and Xlib for bench/
 set -euo pipefail
 
@@ -22,6 +23,7 @@ test_pkgs=(
   desktop-file-utils appstream
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
+  debhelper dpkg-dev fakeroot lintian
 )
 bench_pkgs=(
   xvfb libx11-dev libxtst-dev libxdamage-dev valgrind

@@ -5,7 +5,8 @@
 # files in their usual places, the desktop entry and AppStream metadata as
 # the validators see them, and the "kwintop" command, which must make the
 # player's data folder, put the sounds there without overwriting any, and
-# start the game inside it.
+# start the game inside it. The installed command answers --help and
+# --version without a display.
 set -euo pipefail
 build=$1
 sounds=$2
@@ -37,12 +38,32 @@ done
 desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli validate"
+# Pedantic hints may stay (the id's capital letter is the desktop file name's);
+# errors, warnings and infos may not.
+out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+! grep -q '^[EWI]:' <<<"$out" || fail "appstreamcli validate --pedantic: $out"
 # The tree as a software centre reads it: metadata, desktop entry and icon together.
 appstreamcli validate-tree --no-net "$prefix" >/dev/null || fail "appstreamcli validate-tree"
-grep -qx 'Exec=kwintop' "$desktop" || fail "the desktop entry does not run the kwintop command"
+# By its full path, so the entry starts without the prefix's bin/ on PATH.
+grep -qxF "Exec=$prefix/bin/kwintop" "$desktop" || fail "the desktop entry does not run the installed command: $(grep ^Exec= "$desktop")"
+grep -qx 'StartupWMClass=io.github.kwintop.Kwintop' "$desktop" || fail "the desktop entry does not name the windows' class"
 grep -qx 'Icon=kwintop' "$desktop" || fail "the desktop entry names another icon"
 
+[ -s "$prefix/share/man/man6/kwintop.6" ] || fail "no manual page share/man/man6/kwintop.6"
+
+# --version and --help through the installed command answer without a
+# display: on the xcb platform with no DISPLAY the game would abort if it
+# built its application first.
+for option in --version --help; do
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$tmp/options" QT_QPA_PLATFORM=xcb \
+    timeout 20 "$prefix/bin/kwintop" "$option" 2>"$tmp/options.err") || fail "kwintop $option: exit status $?: $(cat "$tmp/options.err")"
+  case $option in
+    --version) [ "$out" = "kwintop 9.3.3" ] || fail "kwintop --version printed '$out'" ;;
+    --help) [ "$(echo "$out" | head -n1)" = "Usage: kwintop [--help | --version]" ] || fail "kwintop --help printed '$out'" ;;
+  esac
+done
+
+game_args=()
 # run_command NAME DATA_FOLDER [VAR=VALUE...]: starts the installed command
 # from an unrelated folder, waits until the game has written its settings
 # file (the dice board's load does, hidden behind the start-up window) and
@@ -52,7 +73,7 @@ run_command() {
   shift 2
   mkdir -p "$tmp/elsewhere"
   (cd "$tmp/elsewhere" && exec env -u XDG_DATA_HOME HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" \
-    XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen "$@" "$prefix/bin/kwintop" >"$tmp/$name.log" 2>&1) &
+    XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen "$@" "$prefix/bin/kwintop" "${game_args[@]}" >"$tmp/$name.log" 2>&1) &
   local pid=$!
   pids+=("$pid")
   for _ in $(seq 200); do
@@ -75,8 +96,11 @@ mkdir -p "$tmp/home" "$tmp/runtime"
 chmod 700 "$tmp/runtime"
 
 # A first start with nothing set: ~/.local/share/kwintop with all three sounds.
+# An argument the game does not know is ignored.
 folder=$tmp/home/.local/share/kwintop
+game_args=(--no-such-option)
 run_command default "$folder"
+game_args=()
 for f in clap.wav tada.wav uhoh.wav; do
   cmp -s "$sounds/$f" "$folder/$f" || fail "default: $f not copied into the data folder"
 done
