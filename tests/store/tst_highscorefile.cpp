@@ -43,6 +43,17 @@ void put(const QDir& dir, const QString& name, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The records that these bytes read as, standing as the list.
+HighScoreList listOf(const QByteArray& bytes)
+{
+    QTemporaryDir tmp;
+    QFile file(QDir(tmp.path()).filePath("kwintop.dat"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write a list to read");
+    file.close();
+    return HighScoreFile(QDir(tmp.path())).read();
+}
+
 QByteArray repeatLine(const QByteArray& line)
 {
     return line.repeated(HighScoreCount);
@@ -82,6 +93,7 @@ struct Writer {
     QString target;
     std::function<bool(const QDir&)> write;
     QByteArray written; // for a sort of unordered-before.dat
+    QStringList alsoWritten = {}; // beside the target, for the same file
 };
 
 std::vector<Writer> writers()
@@ -94,7 +106,7 @@ std::vector<Writer> writers()
         {"backup", "kwintop.bak", [list](const QDir& d) { return HighScoreFile(d).writeBackup(list); }, someone},
         {"reset", "kwintop.dat", [](const QDir& d) { return HighScoreFile(d).reset(); }, fixture("reset.dat")},
         {"sort", "kwintop.dat", [](const QDir& d) { return HighScoreFile(d).SortHighScores(); },
-         fixture("unordered-after.dat")},
+         fixture("unordered-after.dat"), {"kwintop.bak"}},
         {"settings file", "kwintop.cfg", [](const QDir& d) { return SaveConfig(ModKwintop{}, d); },
          QByteArray("\"W\",1,1\r\n")},
     };
@@ -226,7 +238,12 @@ void TestHighScoreFile::sortWritesFile()
 
     QVERIFY(file.exists());
     QCOMPARE(contents(dir, "kwintop.dat"), fixture(after));
-    QVERIFY(!QFile::exists(dir.filePath("kwintop.bak")));
+    // A list that the sort changes is first kept in the backup as it stood;
+    // one that it leaves alone, or a missing one, makes no backup.
+    const bool changed = !before.isEmpty() && fixture(before) != fixture(after);
+    QCOMPARE(QFile::exists(dir.filePath("kwintop.bak")), changed);
+    if (changed)
+        QCOMPARE(summaries(listOf(contents(dir, "kwintop.bak"))), summaries(listOf(fixture(before))));
 }
 
 void TestHighScoreFile::readsEmptySlotForms_data()
@@ -480,7 +497,10 @@ void TestHighScoreFile::readOnlyFolderWritesFileInPlace_data()
     QTest::addColumn<bool>("fullDisk");
 
     for (const Writer& w : writers()) {
-        QTest::addRow("%s", w.tag) << w.target << w.write << w.written << false;
+        // The sort keeps the list as it stood in the backup before it
+        // rewrites it, and no backup can be made in this folder.
+        const bool needsBackup = !w.alsoWritten.isEmpty();
+        QTest::addRow("%s", w.tag) << w.target << w.write << (needsBackup ? QByteArray() : w.written) << false;
         // The new contents do not fit: the old ones must still be whole.
         QTest::addRow("%s, full disk", w.tag) << w.target << w.write << QByteArray() << true;
     }
@@ -624,7 +644,12 @@ void TestHighScoreFile::removesOwnLeftoversOnly_data()
     const QStringList ofEach{"kwintop.bak.000000", "kwintop.cfg.x9Y8z7", "kwintop.dat.ZZZZZZ", "kwintop.dat.a1B2c3"};
     for (const Writer& w : writers()) {
         QStringList after = ofEach;
-        after.removeIf([&w](const QString& name) { return name.startsWith(w.target + QLatin1Char('.')); });
+        after.removeIf([&w](const QString& name) {
+            return name.startsWith(w.target + QLatin1Char('.'))
+                || std::any_of(w.alsoWritten.begin(), w.alsoWritten.end(),
+                               [&name](const QString& also) { return name.startsWith(also + QLatin1Char('.')); });
+        });
+        after << w.alsoWritten;
         QTest::addRow("%s", w.tag) << w.target << w.write << ofEach << after;
     }
 
