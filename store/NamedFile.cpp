@@ -207,9 +207,15 @@ int createTemporary(const std::string& prefix, mode_t mode, std::string& created
             continue;
         }
         // Another game clearing leftovers may have taken the lock in the
-        // instant between the file's making and this: that game removes it,
-        // and we start again under another name.
+        // instant between the file's making and this, and may even be done
+        // removing it: then we start again under another name. Once we hold
+        // the lock on the file still at that name, nobody removes it.
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            continue;
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(fd.get(), &mine) != 0 || ::lstat(candidate.c_str(), &named) != 0 || mine.st_dev != named.st_dev
+            || mine.st_ino != named.st_ino)
             continue;
         created = candidate;
         return fd.release();
