@@ -259,14 +259,15 @@ private:
 };
 
 // A line after a byte-order mark is UTF-8 where it is valid UTF-8; anything
-// else is the game's code page.
+// else is the game's code page. A character the code page lacks is read as
+// the '?' it will be written as, so the record reads the same once written.
 QString decodeLine(const QByteArray& line, bool utf8)
 {
     if (utf8) {
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder.decode(line);
+        const QString text = decoder.decode(line);
         if (!decoder.hasError())
-            return text;
+            return textfile::decode(textfile::encode(text));
     }
     return textfile::decode(line);
 }
