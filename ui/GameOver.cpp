@@ -142,7 +142,6 @@ void GameOver::run()
     switch (m_file.enter(entered, &list, &keptAs)) {
     case HighScoreFile::Entry::Failed:
         m_mod.StatusText = WriteFailedText;
-        noteKept(keptAs);
         return;
     case HighScoreFile::Entry::NoRoom:
         // Other games filled the list with better scores while we asked.
@@ -166,10 +165,10 @@ std::string GameOver::notEnteredText(const HighScoreList& list)
 
 void GameOver::noteKept(const QString& keptAs)
 {
-    if (keptAs.isEmpty())
-        return;
-    const std::string note = HighScoreFile::damagedNote(keptAs).toStdString();
-    m_mod.StatusText = m_mod.StatusText.empty() ? note : m_mod.StatusText + ' ' + note;
+    // The status line holds one line of text, and where the damaged list
+    // went matters more than any other word on it.
+    if (!keptAs.isEmpty())
+        m_mod.StatusText = HighScoreFile::damagedNote(keptAs).toStdString();
 }
 
 } // namespace kwintop

@@ -49,7 +49,7 @@ private:
     static std::string promptText(Entry entry, int total);
     static std::string cutName(const std::string& name);
     static std::string notEnteredText(const HighScoreList& list);
-    // Adds to the status line that a damaged list was kept aside.
+    // Tells on the status line where a damaged list was kept aside.
     void noteKept(const QString& keptAs);
     void playIfSoundOn(const char* fileName);
 

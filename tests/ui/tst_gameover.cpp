@@ -576,12 +576,11 @@ void TestGameOver::damagedListIsKept_data()
     QTest::addColumn<QByteArray>("datAfter");
     QTest::addColumn<QString>("status");
 
-    const QString note = QStringLiteral(" The damaged high-score list was kept as kwintop.dat.damaged.");
-    QTest::newRow("not entered") << 60 << "" << Ranked
-                                 << "Sorry, you need to score at least 101 to make the Top Twenty list." + note;
-    QTest::newRow("cancelled") << 250 << "" << Ranked << StatusIn + note;
-    QTest::newRow("entered") << 250 << "Jo" << rankedWith(3, line(250, "Jo", 3, "06/15/01", "12:34"))
-                             << StatusIn + note;
+    // The status line has room for one line: it tells where the list went.
+    const QString note = QStringLiteral("The damaged high-score list was kept as kwintop.dat.damaged.");
+    QTest::newRow("not entered") << 60 << "" << Ranked << note;
+    QTest::newRow("cancelled") << 250 << "" << Ranked << note;
+    QTest::newRow("entered") << 250 << "Jo" << rankedWith(3, line(250, "Jo", 3, "06/15/01", "12:34")) << note;
 }
 
 void TestGameOver::damagedListIsKept()
