@@ -160,25 +160,29 @@ bool isLeftoverOf(const std::string& entry, const std::string& name)
 // player's own with exactly that form of name are taken away; nothing else
 // in the folder is touched, and neither is another game's file in the
 // middle of its write.
-bool isAbandoned(int dfd, const char* name)
+void removeIfAbandoned(int dfd, const char* name)
 {
     Descriptor fd(::openat(dfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
+        return;
     if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK)
-            return false;
-        // No locks here: only age tells, and no write takes minutes.
+            return;
+        // No locks on this file system: only age tells, and no write takes
+        // minutes.
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
-        return now.tv_sec - st.st_mtim.tv_sec > StaleAfterSeconds;
+        if (now.tv_sec - st.st_mtim.tv_sec > StaleAfterSeconds)
+            ::unlinkat(dfd, name, 0);
+        return;
     }
     // Held now, so its writer (should it still be starting) gives this name
     // up; it is taken away only if the name still stands for this file.
     struct stat named {};
-    return ::fstatat(dfd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev
-        && named.st_ino == st.st_ino && ::unlinkat(dfd, name, 0) == 0;
+    if (::fstatat(dfd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev
+        && named.st_ino == st.st_ino)
+        ::unlinkat(dfd, name, 0);
 }
 
 void removeLeftovers(const std::string& folder, const std::string& name)
@@ -189,7 +193,7 @@ void removeLeftovers(const std::string& folder, const std::string& name)
     const int dfd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         if (isLeftoverOf(entry->d_name, name))
-            isAbandoned(dfd, entry->d_name);
+            removeIfAbandoned(dfd, entry->d_name);
     }
     ::closedir(dir);
 }
