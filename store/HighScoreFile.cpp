@@ -1,10 +1,14 @@
 #include "HighScoreFile.h"
 
+#include "FileLock.h"
 #include "NamedFile.h"
 #include "TextFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <optional>
@@ -29,15 +33,31 @@ struct Field {
     bool quoted = false;
 };
 
+// A NUL counts as a blank: it is what a crash leaves in a file, never part
+// of a number or of a field's edge that anyone typed.
 bool isBlank(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c.isNull();
+}
+
+QString trimmed(QStringView text)
+{
+    auto space = [](QChar c) { return c.isSpace() || c.isNull(); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && space(text[begin]))
+        ++begin;
+    while (end > begin && space(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin).toString();
 }
 
 // Splits one line (without its line end) into fields. A quoted field runs to
-// the next double quote and may hold commas; an unquoted one runs to the
-// next comma, blanks around it ignored. Anything else after a closing quote,
-// or a quote that is never closed, makes the line unreadable.
+// the next double quote that is not doubled and may hold commas; a doubled
+// quote inside it, as spreadsheets write one, is a quote of the text. An
+// unquoted field runs to the next comma, blanks around it ignored. Anything
+// else after a closing quote, or a quote that is never closed, makes the
+// line unreadable.
 std::optional<std::vector<Field>> splitFields(const QString& line)
 {
     std::vector<Field> fields;
@@ -48,12 +68,21 @@ std::optional<std::vector<Field>> splitFields(const QString& line)
             ++i;
         Field field;
         if (i < n && line[i] == QLatin1Char('"')) {
-            const qsizetype close = line.indexOf(QLatin1Char('"'), i + 1);
-            if (close < 0)
-                return std::nullopt;
-            field.text = line.mid(i + 1, close - i - 1);
+            qsizetype from = i + 1;
+            for (;;) {
+                const qsizetype close = line.indexOf(QLatin1Char('"'), from);
+                if (close < 0)
+                    return std::nullopt;
+                field.text += QStringView(line).mid(from, close - from);
+                if (close + 1 < n && line[close + 1] == QLatin1Char('"')) {
+                    field.text += QLatin1Char('"');
+                    from = close + 2;
+                    continue;
+                }
+                i = close + 1;
+                break;
+            }
             field.quoted = true;
-            i = close + 1;
             while (i < n && isBlank(line[i]))
                 ++i;
             if (i < n && line[i] != QLatin1Char(','))
@@ -62,7 +91,7 @@ std::optional<std::vector<Field>> splitFields(const QString& line)
             qsizetype comma = line.indexOf(QLatin1Char(','), i);
             if (comma < 0)
                 comma = n;
-            field.text = line.mid(i, comma - i).trimmed();
+            field.text = trimmed(QStringView(line).mid(i, comma - i));
             i = comma;
         }
         fields.push_back(std::move(field));
@@ -129,29 +158,118 @@ std::optional<HighScoreRecord> parseRecord(const QString& line)
     return record;
 }
 
-// Reads one line without its line end, through a buffer of MaxLineBytes + 1
-// bytes. A line longer than any record is damage: it is consumed to its end
-// and reported as unreadable, so that its remainder is not taken for the next
-// record.
-std::optional<QByteArray> readLine(QFile& file, QByteArray& buffer)
-{
-    // readLine(data, n) stops after n - 1 bytes and adds a terminating zero.
-    auto next = [&] {
-        const qint64 n = file.readLine(buffer.data(), buffer.size());
-        return QByteArray(buffer.constData(), n > 0 ? qsizetype(n) : 0);
-    };
-    QByteArray line = next();
-    if (!line.endsWith('\n') && !file.atEnd()) {
-        do
-            line = next();
-        while (!line.isEmpty() && !line.endsWith('\n'));
-        return std::nullopt;
+// The lines of a list file, one at a time. Lines end with CR LF or LF as
+// the game and most editors write them, or with a bare CR as old Macintosh
+// editors do: the first line end in the file tells which. In a file of CR LF
+// or LF ends a lone CR is part of its line, as it always was. A UTF-8
+// byte-order mark at the start is skipped, and marks the lines as UTF-8.
+class LineReader {
+public:
+    explicit LineReader(int fd)
+        : m_fd(fd)
+    {
+        if (fill() && m_len >= 3 && QByteArrayView(m_buffer, 3) == "\xEF\xBB\xBF") {
+            m_pos = 3;
+            m_utf8 = true;
+        }
     }
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
+
+    bool utf8() const { return m_utf8; }
+
+    // The next line without its end, false at the end of the file. A line
+    // longer than any record is cut after MaxLineBytes + 1 bytes, enough to
+    // tell it is too long; the rest of it is passed over.
+    bool next(QByteArray& line)
+    {
+        line.clear();
+        int c = get();
+        if (c < 0)
+            return false;
+        for (; c >= 0; c = get()) {
+            if (c == '\n') {
+                if (m_ends == Ends::Unknown)
+                    m_ends = Ends::LineFeed;
+                break;
+            }
+            if (c == '\r') {
+                if (peek() == '\n') {
+                    get();
+                    if (m_ends == Ends::Unknown)
+                        m_ends = Ends::LineFeed;
+                    break;
+                }
+                if (m_ends == Ends::Unknown)
+                    m_ends = Ends::Any;
+                if (m_ends == Ends::Any)
+                    break;
+            }
+            if (line.size() <= MaxLineBytes)
+                line.append(char(c));
+        }
+        return true;
+    }
+
+    // Whether anything but line ends follows.
+    bool textFollows()
+    {
+        for (int c = get(); c >= 0; c = get()) {
+            if (c != '\r' && c != '\n')
+                return true;
+        }
+        return false;
+    }
+
+private:
+    enum class Ends { Unknown, LineFeed, Any };
+
+    bool fill()
+    {
+        if (m_end)
+            return false;
+        ssize_t n = 0;
+        do
+            n = ::read(m_fd, m_buffer, sizeof m_buffer);
+        while (n < 0 && errno == EINTR);
+        m_pos = 0;
+        m_len = n > 0 ? n : 0;
+        m_end = n <= 0;
+        return !m_end;
+    }
+    int peek()
+    {
+        if (m_pos == m_len && !fill())
+            return -1;
+        return static_cast<unsigned char>(m_buffer[m_pos]);
+    }
+    int get()
+    {
+        const int c = peek();
+        if (c >= 0)
+            ++m_pos;
+        return c;
+    }
+
+    int m_fd;
+    char m_buffer[8192];
+    ssize_t m_pos = 0;
+    ssize_t m_len = 0;
+    bool m_end = false;
+    bool m_utf8 = false;
+    Ends m_ends = Ends::Unknown;
+};
+
+// A line after a byte-order mark is UTF-8 where it is valid UTF-8; anything
+// else is the game's code page. A character the code page lacks is read as
+// the '?' it will be written as, so the record reads the same once written.
+QString decodeLine(const QByteArray& line, bool utf8)
+{
+    if (utf8) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = decoder.decode(line);
+        if (!decoder.hasError())
+            return textfile::decode(textfile::encode(text));
+    }
+    return textfile::decode(line);
 }
 
 HighScoreList emptyList()
@@ -187,16 +305,75 @@ void exchangeSort(HighScoreList& list)
     }
 }
 
+// A descriptor closed at the end of its scope.
+class OpenFile {
+public:
+    explicit OpenFile(int fd = -1)
+        : m_fd(fd)
+    {
+    }
+    ~OpenFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    OpenFile(OpenFile&& other) noexcept
+        : m_fd(std::exchange(other.m_fd, -1))
+    {
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    OpenFile& operator=(OpenFile&&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Whether the file holds exactly these bytes.
+bool holds(int fd, const QByteArray& bytes)
+{
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size != bytes.size())
+        return false;
+    QByteArray found(bytes.size(), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < found.size()) {
+        const ssize_t n = ::pread(fd, found.data() + done, std::size_t(found.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return found == bytes;
+}
+
 } // namespace
 
-HighScoreFile::HighScoreFile(QDir dir)
+// The list as it stands in the file, with the file still open: a damaged
+// list is copied aside from the very bytes that were read.
+struct HighScoreFile::Snapshot {
+    HighScoreList list = emptyList();
+    bool found = false;   // a readable file stood at the name
+    bool damaged = false; // it held something that is not in `list`
+    OpenFile file;
+};
+
+HighScoreFile::HighScoreFile(QDir dir, std::chrono::milliseconds lockPatience)
     : m_dir(std::move(dir))
+    , m_lockPatience(lockPatience)
 {
 }
 
 QString HighScoreFile::path(const char* name) const
 {
     return m_dir.filePath(QString::fromLatin1(name));
+}
+
+std::string HighScoreFile::nativePath(const char* name) const
+{
+    return QFile::encodeName(path(name)).toStdString();
 }
 
 HighScoreRecord HighScoreFile::emptySlot()
@@ -206,64 +383,150 @@ HighScoreRecord HighScoreFile::emptySlot()
     return slot;
 }
 
+QString HighScoreFile::damagedNote(const QString& keptAs)
+{
+    return QStringLiteral("The damaged high-score list was kept as %1.").arg(keptAs);
+}
+
 bool HighScoreFile::exists() const
 {
     // Only a list that can be read counts; whatever else may stand at the
     // name is as good as no file.
-    const int fd = namedfile::openForReading(QFile::encodeName(path(ListFileName)).toStdString());
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+    const OpenFile file(namedfile::openForReading(nativePath(ListFileName)));
+    return file.get() >= 0;
+}
+
+HighScoreFile::Snapshot HighScoreFile::load() const
+{
+    Snapshot s{emptyList(), false, false, OpenFile(namedfile::openForReading(nativePath(ListFileName)))};
+    if (s.file.get() < 0)
+        return s;
+    s.found = true;
+    // Each line is the record of its rank; a line that cannot be read leaves
+    // its rank an empty slot, so no record slides into another's place. An
+    // empty line holds nothing to lose, and neither do fewer than twenty.
+    LineReader lines(s.file.get());
+    QByteArray line;
+    int rank = 0;
+    for (; rank < HighScoreCount && lines.next(line); ++rank) {
+        const auto record = line.size() > MaxLineBytes ? std::nullopt : parseRecord(decodeLine(line, lines.utf8()));
+        if (record)
+            s.list[rank] = *record;
+        else if (!line.isEmpty())
+            s.damaged = true;
+    }
+    if (rank == HighScoreCount && lines.textFollows())
+        s.damaged = true;
+    return s;
 }
 
 HighScoreList HighScoreFile::read() const
 {
-    HighScoreList list = emptyList();
-    QFile file;
-    const int fd = namedfile::openForReading(QFile::encodeName(path(ListFileName)).toStdString());
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        return list;
-    }
-    QByteArray buffer(MaxLineBytes + 1, Qt::Uninitialized);
-    for (HighScoreRecord& slot : list) {
-        if (file.atEnd())
-            break;
-        const auto line = readLine(file, buffer);
-        if (!line)
-            continue;
-        if (const auto record = parseRecord(textfile::decode(*line)))
-            slot = *record;
-    }
-    return list;
+    return load().list;
+}
+
+bool HighScoreFile::keepDamaged(const Snapshot& s, QString* keptAs) const
+{
+    if (!s.damaged)
+        return true;
+    const std::string name = namedfile::keepCopy(s.file.get(), nativePath(ListFileName), ".damaged");
+    if (name.empty())
+        return false;
+    if (keptAs)
+        *keptAs = QFile::decodeName(QByteArray::fromStdString(name));
+    return true;
+}
+
+void HighScoreFile::whileHeld() const
+{
+    if (m_whileHeld)
+        m_whileHeld();
 }
 
 bool HighScoreFile::write(const HighScoreList& list) const
 {
-    return textfile::replaceWhole(path(ListFileName), layout(list, TimeForm::Quoted));
+    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience);
+    return lock.held() && textfile::replaceWhole(path(ListFileName), layout(list, TimeForm::Quoted));
 }
 
 bool HighScoreFile::writeBackup(const HighScoreList& list) const
 {
-    return textfile::replaceWhole(path(BackupFileName), layout(list, TimeForm::Quoted));
+    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience);
+    return lock.held() && textfile::replaceWhole(path(BackupFileName), layout(list, TimeForm::Quoted));
 }
 
-bool HighScoreFile::SortHighScores() const
+bool HighScoreFile::SortHighScores(HighScoreList* sorted, QString* keptAs) const
 {
-    HighScoreList list = exists() ? read() : emptyList();
+    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience);
+    if (!lock.held())
+        return false;
+    const Snapshot now = load();
+    whileHeld();
+    HighScoreList list = now.list;
     exchangeSort(list);
-    return textfile::replaceWhole(path(ListFileName), layout(list, TimeForm::AsRead));
+    const QByteArray bytes = layout(list, TimeForm::AsRead);
+    // A list already in order and in the game's own form is left alone.
+    // Otherwise what stood there is kept first: a damaged file byte for
+    // byte, and the list as read in the backup.
+    if (!now.found || !holds(now.file.get(), bytes)) {
+        if (!keepDamaged(now, keptAs))
+            return false;
+        if (now.found && !textfile::replaceWhole(path(BackupFileName), layout(now.list, TimeForm::Quoted)))
+            return false;
+        if (!textfile::replaceWhole(path(ListFileName), bytes))
+            return false;
+    }
+    if (sorted)
+        *sorted = list;
+    return true;
 }
 
-bool HighScoreFile::reset() const
+HighScoreFile::Entry HighScoreFile::enter(const HighScoreRecord& record, HighScoreList* now, QString* keptAs) const
 {
+    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience);
+    if (!lock.held())
+        return Entry::Failed;
+    // The list as it stands now, not as it stood when the game ended: another
+    // game may have entered or reset it in the meantime.
+    const Snapshot current = load();
+    whileHeld();
+    HighScoreList list = current.list;
+    exchangeSort(list);
+    if (now)
+        *now = list;
+    if (record.Score <= list[HighScoreCount - 1].Score)
+        return Entry::NoRoom;
+
+    // The game's own way in: the last rank drops, the entry goes on top and
+    // the sort moves it down to directly above the first record it does not
+    // beat.
+    for (int rank = HighScoreCount - 1; rank > 0; --rank)
+        list[rank] = list[rank - 1];
+    list[0] = record;
+    list[0].TimeQuoted = true;
+    exchangeSort(list);
+
+    if (!keepDamaged(current, keptAs)
+        || !textfile::replaceWhole(path(BackupFileName), layout(current.list, TimeForm::Quoted))
+        || !textfile::replaceWhole(path(ListFileName), layout(list, TimeForm::Quoted)))
+        return Entry::Failed;
+    if (now)
+        *now = list;
+    return Entry::Entered;
+}
+
+bool HighScoreFile::reset(QString* keptAs) const
+{
+    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience);
+    if (!lock.held())
+        return false;
+    const Snapshot current = load();
+    whileHeld();
     HighScoreRecord cleared;
     cleared.Rolls = 3;
     HighScoreList list;
     list.fill(cleared);
-    return write(list);
+    return keepDamaged(current, keptAs) && textfile::replaceWhole(path(ListFileName), layout(list, TimeForm::Quoted));
 }
 
 } // namespace kwintop

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -48,14 +49,6 @@ public:
 private:
     int fd_;
 };
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string nameOf(const std::string& path)
 {
@@ -118,6 +111,7 @@ int openRegular(const std::string& path, int access)
 }
 
 constexpr int SuffixLength = 6;
+constexpr long StaleAfterSeconds = 300;
 constexpr char SuffixChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
 bool isSuffixChar(char c)
@@ -160,9 +154,37 @@ bool isLeftoverOf(const std::string& entry, const std::string& name)
     return true;
 }
 
-// A write killed between its temporary file and the rename leaves the
-// temporary file behind. Only regular files of the player's own with exactly
-// that form of name are taken away; nothing else in the folder is touched.
+// A writer holds a lock on its temporary file from the moment it has made it
+// until it has renamed it into place. One whose lock is free was left by a
+// write that was killed before the rename. Only regular files of the
+// player's own with exactly that form of name are taken away; nothing else
+// in the folder is touched, and neither is another game's file in the
+// middle of its write.
+void removeIfAbandoned(int dfd, const char* name)
+{
+    Descriptor fd(::openat(dfd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+        return;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return;
+        // No locks on this file system: only age tells, and no write takes
+        // minutes.
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        if (now.tv_sec - st.st_mtim.tv_sec > StaleAfterSeconds)
+            ::unlinkat(dfd, name, 0);
+        return;
+    }
+    // Held now, so its writer (should it still be starting) gives this name
+    // up; it is taken away only if the name still stands for this file.
+    struct stat named {};
+    if (::fstatat(dfd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == st.st_dev
+        && named.st_ino == st.st_ino)
+        ::unlinkat(dfd, name, 0);
+}
+
 void removeLeftovers(const std::string& folder, const std::string& name)
 {
     DIR* dir = ::opendir(folder.c_str());
@@ -170,30 +192,39 @@ void removeLeftovers(const std::string& folder, const std::string& name)
         return;
     const int dfd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
-        if (!isLeftoverOf(entry->d_name, name))
-            continue;
-        struct stat st {};
-        if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && st.st_uid == ::geteuid())
-            ::unlinkat(dfd, entry->d_name, 0);
+        if (isLeftoverOf(entry->d_name, name))
+            removeIfAbandoned(dfd, entry->d_name);
     }
     ::closedir(dir);
 }
 
-// A new file "<prefix>XXXXXX" that did not exist before; -1 with errno set
-// when none can be made.
+// A new file "<prefix>XXXXXX" that did not exist before, locked for as long
+// as the descriptor stays open; -1 with errno set when none can be made.
 int createTemporary(const std::string& prefix, mode_t mode, std::string& created)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = prefix + randomSuffix();
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            created = candidate;
-            return fd;
+        Descriptor fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.get() < 0) {
+            if (errno != EEXIST)
+                return -1;
+            continue;
         }
-        if (errno != EEXIST)
-            return -1;
+        // Another game clearing leftovers may have taken the lock in the
+        // instant between the file's making and this, and may even be done
+        // removing it: then we start again under another name. Once we hold
+        // the lock on the file still at that name, nobody removes it.
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            continue;
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(fd.get(), &mine) != 0 || ::lstat(candidate.c_str(), &named) != 0 || mine.st_dev != named.st_dev
+            || mine.st_ino != named.st_ino)
+            continue;
+        created = candidate;
+        return fd.release();
     }
+    errno = EEXIST;
     return -1;
 }
 
@@ -275,13 +306,60 @@ bool replaceWhole(const std::string& path, std::string_view bytes)
         // write: the file is rewritten where it stands.
         return errno == EACCES && existing.get() >= 0 && writeInPlace(existing.get(), bytes);
     }
+    // The temporary file stays open, and so locked, until it has been
+    // renamed: another game must not take it for a leftover before then.
     bool ok = (existing.get() < 0 || ::fchmod(temp.get(), found.st_mode & 07777) == 0) && writeAll(temp.get(), bytes)
         && ::fsync(temp.get()) == 0;
-    ok = ::close(temp.release()) == 0 && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok)
         ::unlink(temporary.c_str());
     return ok;
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string keepCopy(int fd, const std::string& path, const std::string& suffix)
+{
+    const std::string base = path + suffix;
+    for (int number = 0; number < 1000; ++number) {
+        const std::string candidate = number == 0 ? base : base + '.' + std::to_string(number);
+        Descriptor copy(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+        if (copy.get() < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        char buffer[65536];
+        off_t offset = 0;
+        bool ok = true;
+        for (;;) {
+            const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            if (!writeAll(copy.get(), std::string_view(buffer, std::size_t(n)))) {
+                ok = false;
+                break;
+            }
+            offset += n;
+        }
+        ok = ok && ::fsync(copy.get()) == 0;
+        if (!ok) {
+            ::unlink(candidate.c_str());
+            return {};
+        }
+        return nameOf(candidate);
+    }
+    return {};
 }
 
 } // namespace kwintop::namedfile

@@ -29,8 +29,18 @@ int openForReading(const std::string& path);
 // written but the file may, the file is written in place instead, with its
 // new size reserved first so that a full disk fails before anything is
 // overwritten. Temporary files that an interrupted write left behind,
-// "<name>.XXXXXX" with six letters or digits, are removed on the way.
-// False when nothing was written.
+// "<name>.XXXXXX" with six letters or digits, are removed on the way; a
+// writer holds a lock on its own until the rename, so another game's write
+// in progress is never taken for one. False when nothing was written.
 bool replaceWhole(const std::string& path, std::string_view bytes);
+
+// The folder part of `path`: "." for a bare name.
+std::string folderOf(const std::string& path);
+
+// Copies every byte that `fd` reads from its start to a new file
+// "<path><suffix>", or "<path><suffix>.1", ".2" and so on when that name is
+// taken: an earlier copy is never overwritten. The name of the copy without
+// its folder, or empty when none could be made whole.
+std::string keepCopy(int fd, const std::string& path, const std::string& suffix);
 
 } // namespace kwintop::namedfile

@@ -89,11 +89,12 @@ void GameOver::run()
 
     // Nothing below can be kept when the list cannot even be put in order;
     // the file on disk is left as it was.
-    if (!m_file.SortHighScores()) {
+    HighScoreList list;
+    QString keptAs;
+    if (!m_file.SortHighScores(&list, &keptAs)) {
         m_mod.StatusText = WriteFailedText;
         return;
     }
-    HighScoreList list = m_file.read();
 
     const int total = m_mod.TotalScore;
     const bool fiveRolls = m_mod.RollMode == "5rolls";
@@ -112,10 +113,8 @@ void GameOver::run()
     }
 
     if (entry == Entry::NotEntered) {
-        // A total equal to the last score does not enter, so one more does.
-        const int threshold = list[HighScoreCount - 1].Score + 1;
-        m_mod.StatusText = "Sorry, you need to score at least " + std::to_string(threshold)
-            + " to make the Top Twenty list.";
+        m_mod.StatusText = notEnteredText(list);
+        noteKept(keptAs);
         playIfSoundOn("uhoh.wav");
         return;
     }
@@ -124,35 +123,52 @@ void GameOver::run()
     m_mod.Rating = m_prompt.ask(promptText(entry, total),
                                 entry == Entry::Highest ? "New High Score" : "New Top Twenty Score",
                                 m_mod.Rating);
-    if (m_mod.Rating.empty())
-        return;
-    m_mod.Rating = cutName(m_mod.Rating);
-    const QString date = m_today().toString(QStringLiteral("MM/dd/yy"));
-
-    // The list as it stood goes to the backup first; without a backup the
-    // list itself is not replaced either.
-    if (!m_file.writeBackup(list)) {
-        m_mod.StatusText = WriteFailedText;
+    if (m_mod.Rating.empty()) {
+        noteKept(keptAs);
         return;
     }
-    for (int rank = HighScoreCount - 1; rank > 0; --rank)
-        list[rank] = list[rank - 1];
-    HighScoreRecord& entered = list[0];
+    m_mod.Rating = cutName(m_mod.Rating);
+
+    // The prompt may have been open for a long while, and another game in
+    // the same folder may have entered or reset the list meanwhile: the entry
+    // goes into the list as it stands now.
+    HighScoreRecord entered;
     entered.Score = m_mod.TotalScore;
     entered.Name = QString::fromStdString(m_mod.Rating);
     entered.Rolls = fiveRolls ? 5 : 3;
-    entered.Date = date;
+    entered.Date = m_today().toString(QStringLiteral("MM/dd/yy"));
     entered.Time = QString::fromStdString(m_mod.GameTime);
     entered.TimeQuoted = true;
-    if (!m_file.write(list)) {
+    switch (m_file.enter(entered, &list, &keptAs)) {
+    case HighScoreFile::Entry::Failed:
         m_mod.StatusText = WriteFailedText;
         return;
+    case HighScoreFile::Entry::NoRoom:
+        // Other games filled the list with better scores while we asked.
+        m_mod.StatusText = notEnteredText(list);
+        noteKept(keptAs);
+        return;
+    case HighScoreFile::Entry::Entered:
+        break;
     }
-    // The entry is on disk now. Should this sort fail, the list stays with
-    // the entry on top until the next game's sort puts it in its place.
-    m_file.SortHighScores();
+    noteKept(keptAs);
     if (m_showHighScores)
         m_showHighScores();
+}
+
+std::string GameOver::notEnteredText(const HighScoreList& list)
+{
+    // A total equal to the last score does not enter, so one more does.
+    const int threshold = list[HighScoreCount - 1].Score + 1;
+    return "Sorry, you need to score at least " + std::to_string(threshold) + " to make the Top Twenty list.";
+}
+
+void GameOver::noteKept(const QString& keptAs)
+{
+    // The status line holds one line of text, and where the damaged list
+    // went matters more than any other word on it.
+    if (!keptAs.isEmpty())
+        m_mod.StatusText = HighScoreFile::damagedNote(keptAs).toStdString();
 }
 
 } // namespace kwintop

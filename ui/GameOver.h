@@ -1,8 +1,10 @@
 #pragma once
 
+#include "HighScoreRecord.h"
 #include "ModKwintop.h"
 
 #include <QDate>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +48,9 @@ private:
 
     static std::string promptText(Entry entry, int total);
     static std::string cutName(const std::string& name);
+    static std::string notEnteredText(const HighScoreList& list);
+    // Tells on the status line where a damaged list was kept aside.
+    void noteKept(const QString& keptAs);
     void playIfSoundOn(const char* fileName);
 
     ModKwintop& m_mod;

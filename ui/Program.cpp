@@ -102,6 +102,8 @@ void Program::showHighScores(Board& board)
 {
     frmHighScores window(m_mod, m_highScores, &board);
     window.exec();
+    if (!window.statusNote().isEmpty())
+        board.setStatus(window.statusNote().toStdString());
 }
 
 } // namespace kwintop

@@ -288,11 +288,14 @@ void frmHighScores::resetClicked()
     box.setDefaultButton(QMessageBox::Yes);
     if (box.exec() != QMessageBox::Yes)
         return;
-    if (!m_file.reset()) {
+    QString keptAs;
+    if (!m_file.reset(&keptAs)) {
         // The list on disk is unchanged, and the window still shows it.
         QMessageBox::warning(this, QStringLiteral("Reset High Scores"), QString::fromLatin1(ResetFailedText));
         return;
     }
+    if (!keptAs.isEmpty())
+        m_statusNote = HighScoreFile::damagedNote(keptAs);
     close();
 }
 

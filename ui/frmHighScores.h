@@ -27,6 +27,9 @@ public:
     void load();
     // The highlighted row, -1 for none.
     int highlightedRow() const { return m_highlighted; }
+    // What the board's status line should say once the window has closed:
+    // where a damaged list was kept when Reset replaced it; empty otherwise.
+    QString statusNote() const { return m_statusNote; }
 
     // Prints an image of the window, without its buttons, on an already
     // chosen printer. A failure (no printer, the printer reports an error,
@@ -64,6 +67,7 @@ private:
     QPushButton* m_print = nullptr;
     int m_highlighted = -1;
     bool m_leftPressed = false;
+    QString m_statusNote;
 };
 
 } // namespace kwintop

@@ -9,10 +9,14 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -43,6 +47,17 @@ void put(const QDir& dir, const QString& name, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The records that these bytes read as, standing as the list.
+HighScoreList listOf(const QByteArray& bytes)
+{
+    QTemporaryDir tmp;
+    QFile file(QDir(tmp.path()).filePath("kwintop.dat"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write a list to read");
+    file.close();
+    return HighScoreFile(QDir(tmp.path())).read();
+}
+
 QByteArray repeatLine(const QByteArray& line)
 {
     return line.repeated(HighScoreCount);
@@ -63,13 +78,36 @@ QStringList summaries(const HighScoreList& list)
 }
 
 // Twenty empty slots except the ranks given (1-based).
-QStringList slotsWith(const QMap<int, QString>& filled)
+QStringList slotsWith(const QMap<int, QString>& filled, int emptyRolls = 0)
 {
     QStringList out;
     for (int rank = 1; rank <= HighScoreCount; ++rank)
-        out << filled.value(rank, QStringLiteral("0||0||"));
+        out << filled.value(rank, QStringLiteral("0||%1||").arg(emptyRolls));
     return out;
 }
+
+// Another game's hold on the list, taken as every game takes it: an
+// exclusive flock on the lock file beside it.
+class OtherGameHolds {
+public:
+    explicit OtherGameHolds(const QDir& dir)
+        : m_fd(::open(QFile::encodeName(dir.filePath("kwintop.dat.lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~OtherGameHolds() { release(); }
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
 
 HighScoreRecord entry(int16_t score, const QString& name, int16_t rolls = 3)
 {
@@ -82,6 +120,7 @@ struct Writer {
     QString target;
     std::function<bool(const QDir&)> write;
     QByteArray written; // for a sort of unordered-before.dat
+    QStringList alsoWritten = {}; // beside the target, for the same file
 };
 
 std::vector<Writer> writers()
@@ -94,7 +133,7 @@ std::vector<Writer> writers()
         {"backup", "kwintop.bak", [list](const QDir& d) { return HighScoreFile(d).writeBackup(list); }, someone},
         {"reset", "kwintop.dat", [](const QDir& d) { return HighScoreFile(d).reset(); }, fixture("reset.dat")},
         {"sort", "kwintop.dat", [](const QDir& d) { return HighScoreFile(d).SortHighScores(); },
-         fixture("unordered-after.dat")},
+         fixture("unordered-after.dat"), {"kwintop.bak"}},
         {"settings file", "kwintop.cfg", [](const QDir& d) { return SaveConfig(ModKwintop{}, d); },
          QByteArray("\"W\",1,1\r\n")},
     };
@@ -191,6 +230,15 @@ private slots:
     void removesOwnLeftoversOnly_data();
     void removesOwnLeftoversOnly();
     void followsCurrentDirectory();
+    void readsRepairableKeepsDamaged_data();
+    void readsRepairableKeepsDamaged();
+    void twoGamesEnterAtOnce();
+    void entryGoesIntoTheListAsItStands_data();
+    void entryGoesIntoTheListAsItStands();
+    void concurrentWritersAllSucceed_data();
+    void concurrentWritersAllSucceed();
+    void waitsForAnotherGameBriefly_data();
+    void waitsForAnotherGameBriefly();
 };
 
 void TestHighScoreFile::sortWritesFile_data()
@@ -226,7 +274,12 @@ void TestHighScoreFile::sortWritesFile()
 
     QVERIFY(file.exists());
     QCOMPARE(contents(dir, "kwintop.dat"), fixture(after));
-    QVERIFY(!QFile::exists(dir.filePath("kwintop.bak")));
+    // A list that the sort changes is first kept in the backup as it stood;
+    // one that it leaves alone, or a missing one, makes no backup.
+    const bool changed = !before.isEmpty() && fixture(before) != fixture(after);
+    QCOMPARE(QFile::exists(dir.filePath("kwintop.bak")), changed);
+    if (changed)
+        QCOMPARE(summaries(listOf(contents(dir, "kwintop.bak"))), summaries(listOf(fixture(before))));
 }
 
 void TestHighScoreFile::readsEmptySlotForms_data()
@@ -480,7 +533,10 @@ void TestHighScoreFile::readOnlyFolderWritesFileInPlace_data()
     QTest::addColumn<bool>("fullDisk");
 
     for (const Writer& w : writers()) {
-        QTest::addRow("%s", w.tag) << w.target << w.write << w.written << false;
+        // The sort keeps the list as it stood in the backup before it
+        // rewrites it, and no backup can be made in this folder.
+        const bool needsBackup = !w.alsoWritten.isEmpty();
+        QTest::addRow("%s", w.tag) << w.target << w.write << (needsBackup ? QByteArray() : w.written) << false;
         // The new contents do not fit: the old ones must still be whole.
         QTest::addRow("%s, full disk", w.tag) << w.target << w.write << QByteArray() << true;
     }
@@ -624,7 +680,12 @@ void TestHighScoreFile::removesOwnLeftoversOnly_data()
     const QStringList ofEach{"kwintop.bak.000000", "kwintop.cfg.x9Y8z7", "kwintop.dat.ZZZZZZ", "kwintop.dat.a1B2c3"};
     for (const Writer& w : writers()) {
         QStringList after = ofEach;
-        after.removeIf([&w](const QString& name) { return name.startsWith(w.target + QLatin1Char('.')); });
+        after.removeIf([&w](const QString& name) {
+            return name.startsWith(w.target + QLatin1Char('.'))
+                || std::any_of(w.alsoWritten.begin(), w.alsoWritten.end(),
+                               [&name](const QString& also) { return name.startsWith(also + QLatin1Char('.')); });
+        });
+        after << w.alsoWritten;
         QTest::addRow("%s", w.tag) << w.target << w.write << ofEach << after;
     }
 
@@ -638,6 +699,10 @@ void TestHighScoreFile::removesOwnLeftoversOnly_data()
         << QStringList{"kwintop.dat.Folder", "kwintop.dat.Link01"};
     QTest::newRow("another owner's file") << write.target << write.write << QStringList{"foreign:kwintop.dat.Other1"}
                                           << QStringList{"kwintop.dat.Other1"};
+    // Held under its writer's lock: that game is still writing it.
+    QTest::newRow("another game's write in progress")
+        << write.target << write.write << QStringList{"locked:kwintop.dat.Live01", "kwintop.dat.Dead01"}
+        << QStringList{"kwintop.dat.Live01"};
 }
 
 void TestHighScoreFile::removesOwnLeftoversOnly()
@@ -650,6 +715,7 @@ void TestHighScoreFile::removesOwnLeftoversOnly()
     QTemporaryDir other;
     const QDir dir(tmp.path());
     put(dir, target, fixture("unordered-before.dat"));
+    std::vector<int> writerLocks;
     for (const QString& entry : before) {
         const QString name = entry.section(QLatin1Char(':'), -1);
         const QByteArray path = QFile::encodeName(dir.filePath(name));
@@ -662,10 +728,17 @@ void TestHighScoreFile::removesOwnLeftoversOnly()
             put(dir, name, "left behind");
             if (entry.startsWith("foreign:") && (::geteuid() != 0 || ::chown(path.constData(), 65534, 65534) != 0))
                 QSKIP("a file of another owner needs root");
+            if (entry.startsWith("locked:")) {
+                const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+                QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+                writerLocks.push_back(fd);
+            }
         }
     }
 
     QVERIFY(writeIt(dir));
+    for (const int fd : writerLocks)
+        ::close(fd);
 
     QStringList expected = after;
     expected << target;
@@ -695,6 +768,257 @@ void TestHighScoreFile::followsCurrentDirectory()
     QCOMPARE(contents(QDir(second.path()), "kwintop.dat"), fixture("missing-sorted.dat"));
     QCOMPARE(contents(QDir(second.path()), "kwintop.cfg"), QByteArray("\"W\",1,1\r\n"));
     QVERIFY(QDir(first.path()).isEmpty());
+}
+
+void TestHighScoreFile::readsRepairableKeepsDamaged_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<bool>("damaged");      // holds something the reader cannot take
+    QTest::addColumn<bool>("earlierCopy"); // a damaged copy of an earlier list stands there
+
+    const QString day = QStringLiteral("|3|07/01/01|10:00");
+    QTest::newRow("CR-only line ends") << "cr-only.dat"
+                                       << slotsWith({{1, "300|Mac Ann" + day},
+                                                     {2, "250|Mac Bob|5|07/01/01|10:00"},
+                                                     {3, "200|Mac Cy" + day}},
+                                                    3)
+                                       << false << false;
+    QTest::newRow("UTF-8 byte-order mark") << "byte-order-mark.dat"
+                                           << slotsWith({{1, "310|Bom First" + day},
+                                                         {2, QString::fromUtf8("290|Zoë Åsa") + day},
+                                                         {3, "280|Bom Third" + day}},
+                                                        3)
+                                           << false << false;
+    // A quote inside a name reads as the apostrophe the game writes for a
+    // typed one, so the line reads the same once written back.
+    QTest::newRow("doubled quotes") << "doubled-quotes.dat"
+                                    << slotsWith({{1, "300|Bob 'Ace' Smith" + day},
+                                                  {2, "250|'Quoted'" + day},
+                                                  {3, "240|'" + day},
+                                                  {4, "230|Plain|3|07/01/01|"}},
+                                                 3)
+                                    << false << false;
+    QTest::newRow("NUL beside and inside a score") << "nul.dat"
+                                                   << slotsWith({{1, "300|Nul After" + day},
+                                                                 {2, "290|Nul Before" + day},
+                                                                 {3, "0||0||"},
+                                                                 {4, "270|After Nul" + day}},
+                                                                3)
+                                                   << true << false;
+    // A line that cannot be read leaves its rank an empty slot.
+    const QStringList junk =
+        slotsWith({{1, "300|Before Junk" + day}, {2, "0||0||"}, {3, "280|After Junk" + day}}, 3);
+    QTest::newRow("unreadable line, a record after the twentieth") << "unreadable-line.dat" << junk << true << false;
+    QTest::newRow("an earlier damaged copy stays") << "unreadable-line.dat" << junk << true << true;
+}
+
+void TestHighScoreFile::readsRepairableKeepsDamaged()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, damaged);
+    QFETCH(bool, earlierCopy);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QByteArray original = fixture(name);
+    put(dir, "kwintop.dat", original);
+    if (earlierCopy)
+        put(dir, "kwintop.dat.damaged", "an earlier list");
+    const HighScoreFile file(dir);
+
+    QCOMPARE(summaries(file.read()), expected);
+
+    // The first rewrite keeps a damaged file as it was, byte for byte, and
+    // the list as read in the backup.
+    HighScoreList sorted;
+    QString keptAs;
+    QVERIFY(file.SortHighScores(&sorted, &keptAs));
+    const QString copy = !damaged ? QString() : earlierCopy ? "kwintop.dat.damaged.1" : "kwintop.dat.damaged";
+    QCOMPARE(keptAs, copy);
+    if (damaged)
+        QCOMPARE(contents(dir, copy), original);
+    if (earlierCopy)
+        QCOMPARE(contents(dir, "kwintop.dat.damaged"), QByteArray("an earlier list"));
+    QCOMPARE(summaries(listOf(contents(dir, "kwintop.bak"))), expected);
+
+    // No record lost: the list now holds every record read, in the game's
+    // own form, and reads the same again.
+    const QStringList rewritten = summaries(file.read());
+    QCOMPARE(rewritten, summaries(sorted));
+    QVERIFY(std::is_permutation(expected.begin(), expected.end(), rewritten.begin()));
+    const QByteArray bytes = contents(dir, "kwintop.dat");
+    QCOMPARE(bytes.count("\r\n"), HighScoreCount);
+    QCOMPARE(bytes.count('\n'), HighScoreCount);
+
+    // Whole now: neither the next sort nor an entry makes another copy.
+    keptAs.clear();
+    QVERIFY(file.SortHighScores(nullptr, &keptAs));
+    QCOMPARE(file.enter(entry(260, "Next Game"), nullptr, &keptAs), HighScoreFile::Entry::Entered);
+    QVERIFY(keptAs.isEmpty());
+    QVERIFY(file.read().size() == HighScoreCount && summaries(file.read()).contains("260|Next Game|3|06/15/01|12:34"));
+    QStringList files{"kwintop.bak", "kwintop.dat"};
+    if (damaged)
+        files << copy;
+    if (earlierCopy)
+        files << "kwintop.dat.damaged";
+    files.sort();
+    QCOMPARE(entries(dir), files);
+}
+
+void TestHighScoreFile::twoGamesEnterAtOnce()
+{
+    // Two games in one folder enter ten scores each, every entry reading,
+    // pausing and writing, interleaved as closely as threads allow. Each
+    // game has a file object of its own, so its own descriptors and locks.
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    auto game = [&dir](int first, QChar letter, int& failures) {
+        HighScoreFile file(dir);
+        file.setWhileHeld([] { std::this_thread::sleep_for(std::chrono::milliseconds(2)); });
+        for (int i = 0; i < 10; ++i) {
+            const auto score = int16_t(first + 2 * i);
+            if (file.enter(entry(score, QStringLiteral("%1%2").arg(letter).arg(i))) != HighScoreFile::Entry::Entered)
+                ++failures;
+        }
+    };
+    int failuresA = 0;
+    int failuresB = 0;
+    std::thread a(game, 101, QLatin1Char('A'), std::ref(failuresA));
+    std::thread b(game, 102, QLatin1Char('B'), std::ref(failuresB));
+    a.join();
+    b.join();
+
+    QCOMPARE(failuresA, 0);
+    QCOMPARE(failuresB, 0);
+    QStringList expected;
+    for (int score = 120; score > 100; --score)
+        expected << QStringLiteral("%1|%2%3|3|06/15/01|12:34").arg(score).arg(score % 2 ? 'A' : 'B').arg((score - 101) / 2);
+    QCOMPARE(summaries(HighScoreFile(dir).read()), expected);
+    // The backup holds the list as it stood before the last entry.
+    const QStringList backup = summaries(listOf(contents(dir, "kwintop.bak")));
+    QCOMPARE(backup.count(QStringLiteral("0||0||")), 1);
+    QCOMPARE(entries(dir), (QStringList{"kwintop.bak", "kwintop.dat"}));
+}
+
+void TestHighScoreFile::entryGoesIntoTheListAsItStands_data()
+{
+    QTest::addColumn<QString>("before"); // empty: no file
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QStringList>("after");
+
+    const auto entered = int(HighScoreFile::Entry::Entered);
+    QTest::newRow("list gone meanwhile") << "" << 150 << entered
+                                         << slotsWith({{1, "150|New|3|06/15/01|12:34"}});
+    QTest::newRow("equal to the last score: no room") << "ordered.dat" << 0 << int(HighScoreFile::Entry::NoRoom)
+                                                      << summaries(listOf(fixture("ordered.dat")));
+}
+
+void TestHighScoreFile::entryGoesIntoTheListAsItStands()
+{
+    QFETCH(QString, before);
+    QFETCH(int, score);
+    QFETCH(int, outcome);
+    QFETCH(QStringList, after);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    if (!before.isEmpty())
+        put(dir, "kwintop.dat", fixture(before));
+    const QByteArray old = contents(dir, "kwintop.dat");
+
+    HighScoreList now;
+    QCOMPARE(int(HighScoreFile(dir).enter(entry(int16_t(score), "New"), &now)), outcome);
+
+    QCOMPARE(summaries(now), after);
+    QCOMPARE(summaries(HighScoreFile(dir).read()), after);
+    const bool entered = outcome == int(HighScoreFile::Entry::Entered);
+    QCOMPARE(QFile::exists(dir.filePath("kwintop.bak")), entered);
+    if (entered)
+        QCOMPARE(summaries(listOf(contents(dir, "kwintop.bak"))), summaries(listOf(old)));
+    else
+        QCOMPARE(contents(dir, "kwintop.dat"), old);
+}
+
+void TestHighScoreFile::concurrentWritersAllSucceed_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<std::function<bool(const QDir&)>>("writeIt");
+    for (const Writer& w : writers()) {
+        if (QByteArray(w.tag) != "sort")
+            QTest::addRow("%s", w.tag) << w.target << w.write;
+    }
+}
+
+void TestHighScoreFile::concurrentWritersAllSucceed()
+{
+    // Two games saving the same file in a loop: neither may take the
+    // other's temporary file for a leftover and so fail its write.
+    QFETCH(QString, target);
+    QFETCH(std::function<bool(const QDir&)>, writeIt);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    put(dir, target, fixture("ordered.dat"));
+    constexpr int Writes = 100;
+    auto game = [&dir, &writeIt](int& failures) {
+        for (int i = 0; i < Writes; ++i) {
+            if (!writeIt(dir))
+                ++failures;
+        }
+    };
+    int failuresA = 0;
+    int failuresB = 0;
+    std::thread a(game, std::ref(failuresA));
+    std::thread b(game, std::ref(failuresB));
+    a.join();
+    b.join();
+
+    QCOMPARE(failuresA + failuresB, 0);
+    QCOMPARE(entries(dir), QStringList{target});
+}
+
+void TestHighScoreFile::waitsForAnotherGameBriefly_data()
+{
+    QTest::addColumn<int>("heldFor"); // ms; -1: not released while we wait
+    QTest::addColumn<bool>("written");
+    QTest::newRow("lock file left by a game that is gone") << 0 << true;
+    QTest::newRow("released while we wait") << 150 << true;
+    QTest::newRow("held past the wait") << -1 << false;
+}
+
+void TestHighScoreFile::waitsForAnotherGameBriefly()
+{
+    QFETCH(int, heldFor);
+    QFETCH(bool, written);
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    put(dir, "kwintop.dat", fixture("ordered.dat"));
+    const HighScoreFile file(dir, std::chrono::milliseconds(600));
+    OtherGameHolds other(dir);
+    QVERIFY(other.held());
+    if (heldFor == 0)
+        other.release();
+    std::thread releaser([&other, heldFor] {
+        if (heldFor > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(heldFor));
+            other.release();
+        }
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    QString keptAs;
+    const bool ok = file.reset(&keptAs);
+    const qint64 waited = clock.elapsed();
+    releaser.join();
+
+    QCOMPARE(ok, written);
+    QCOMPARE(contents(dir, "kwintop.dat"), written ? fixture("reset.dat") : fixture("ordered.dat"));
+    QVERIFY2(waited >= qMax(heldFor, 0) && waited < (written ? 500 : 1500), qPrintable(QString::number(waited)));
+    if (!written)
+        QVERIFY(waited >= 600);
+    // The game that took the lock file removes it; one still held is not ours.
+    QCOMPARE(QFile::exists(dir.filePath("kwintop.dat.lock")), !written);
 }
 
 QTEST_GUILESS_MAIN(TestHighScoreFile)

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace kwintop;
@@ -39,10 +40,13 @@ public:
         this->title = title;
         this->defaultText = defaultText;
         soundsBefore = m_sound.calls;
+        if (whileOpen)
+            whileOpen();
         return answer;
     }
 
     std::string answer;
+    std::function<void()> whileOpen; // what happens while the player types
     int asked = 0;
     std::string prompt, title, defaultText;
     std::vector<std::string> soundsBefore;
@@ -101,6 +105,21 @@ QByteArray rankedWith(int rank, const QByteArray& entry)
 }
 
 const QByteArray Ranked = join(rankedLines());
+
+// The lines of the ranked list with records put in their places by score,
+// each above older equal scores, the lowest dropping out.
+QByteArray rankedWithAll(const QList<QPair<int, QByteArray>>& entries)
+{
+    QList<QByteArray> lines = rankedLines();
+    for (const auto& [score, entry] : entries) {
+        qsizetype at = 0;
+        while (at < lines.size() && lines[at].left(lines[at].indexOf(',')).toInt() > score)
+            ++at;
+        lines.insert(at, entry);
+        lines.removeLast();
+    }
+    return join(lines);
+}
 const char* const StatusIn = "Game over";
 
 } // namespace
@@ -119,6 +138,10 @@ private slots:
     void nameIsCutByCharacters();
     void writeFailures_data();
     void writeFailures();
+    void anotherGameDuringThePrompt_data();
+    void anotherGameDuringThePrompt();
+    void damagedListIsKept_data();
+    void damagedListIsKept();
     void inputBox();
 
 private:
@@ -473,6 +496,116 @@ void TestGameOver::writeFailures()
         QCOMPARE(contents(run, "kwintop.dat"), Ranked);
     QCOMPARE(QDir(run.dir->path()).entryList(QDir::Files | QDir::Hidden).size(),
              blocked == QLatin1String("kwintop.bak") ? 1 : 0);
+}
+
+void TestGameOver::anotherGameDuringThePrompt_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<std::function<void(const QDir&)>>("meanwhile");
+    QTest::addColumn<QByteArray>("datAfter");
+    QTest::addColumn<QByteArray>("bakAfter");
+    QTest::addColumn<QString>("status");
+
+    // Another game in the same folder, with its own prompt answered at once.
+    auto otherGame = [](int total, const char* name) {
+        return [total, name](const QDir& dir) {
+            ModKwintop mod;
+            mod.TotalScore = int16_t(total);
+            mod.GameTime = "9:59";
+            RecordingSound sound;
+            FakePrompt prompt(sound);
+            prompt.answer = name;
+            const HighScoreFile file(dir);
+            GameOver(mod, file, sound, prompt, nullptr, [] { return QDate(2001, 6, 14); }).run();
+        };
+    };
+    const QByteArray ay = line(245, "Ay", 3, "06/15/01", "12:34");
+    const QByteArray bee = line(301, "Bee", 3, "06/14/01", "9:59");
+    const QByteArray lowBee = line(241, "Bee", 3, "06/14/01", "9:59");
+
+    QTest::newRow("another game enters above")
+        << 245 << std::function<void(const QDir&)>(otherGame(301, "Bee"))
+        << rankedWithAll({{301, bee}, {245, ay}}) << rankedWithAll({{301, bee}}) << StatusIn;
+    QTest::newRow("another game enters below")
+        << 245 << std::function<void(const QDir&)>(otherGame(241, "Bee"))
+        << rankedWithAll({{241, lowBee}, {245, ay}}) << rankedWithAll({{241, lowBee}}) << StatusIn;
+    QTest::newRow("the list is reset")
+        << 245 << std::function<void(const QDir&)>([](const QDir& dir) { QVERIFY(HighScoreFile(dir).reset()); })
+        << ay + repeat("0,\"\",3,\"\",\"\"\r\n", 19) << repeat("0,\"\",3,\"\",\"\"\r\n", 20) << StatusIn;
+    // Twenty better games since: there is no room left, and the player is
+    // told what it now takes.
+    QByteArray better;
+    for (int i = 0; i < 20; ++i)
+        better += line(290 - i, "Better", 3, "06/14/01", "9:59");
+    QTest::newRow("the list fills with better scores")
+        << 245
+        << std::function<void(const QDir&)>([better](const QDir& dir) {
+               QFile f(dir.filePath("kwintop.dat"));
+               QVERIFY(f.open(QIODevice::WriteOnly) && f.write(better) == better.size());
+           })
+        << better << QByteArray() << "Sorry, you need to score at least 272 to make the Top Twenty list.";
+}
+
+void TestGameOver::anotherGameDuringThePrompt()
+{
+    QFETCH(int, total);
+    QFETCH(std::function<void(const QDir&)>, meanwhile);
+    QFETCH(QByteArray, datAfter);
+    QFETCH(QByteArray, bakAfter);
+    QFETCH(QString, status);
+
+    Run run;
+    prepare(run, Ranked);
+    run.mod.TotalScore = int16_t(total);
+    run.prompt->answer = "Ay";
+    run.prompt->whileOpen = [&run, meanwhile] { meanwhile(QDir(run.dir->path())); };
+    execute(run);
+
+    QCOMPARE(run.prompt->asked, 1);
+    QCOMPARE(QString::fromStdString(run.mod.StatusText), status);
+    QCOMPARE(contents(run, "kwintop.dat"), datAfter);
+    QCOMPARE(contents(run, "kwintop.bak"), bakAfter);
+    QCOMPARE(run.shown, status == QLatin1String(StatusIn) ? 1 : 0);
+    QCOMPARE(run.sound.calls, std::vector<std::string>{"play tada.wav"});
+}
+
+void TestGameOver::damagedListIsKept_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("datAfter");
+    QTest::addColumn<QString>("status");
+
+    // The status line has room for one line: it tells where the list went.
+    const QString note = QStringLiteral("The damaged high-score list was kept as kwintop.dat.damaged.");
+    QTest::newRow("not entered") << 60 << "" << Ranked << note;
+    QTest::newRow("cancelled") << 250 << "" << Ranked << note;
+    QTest::newRow("entered") << 250 << "Jo" << rankedWith(3, line(250, "Jo", 3, "06/15/01", "12:34")) << note;
+}
+
+void TestGameOver::damagedListIsKept()
+{
+    QFETCH(int, total);
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, datAfter);
+    QFETCH(QString, status);
+
+    // Something after the twentieth line: no reader takes it, and the
+    // first rewrite, the sort at the end of the game, keeps it first.
+    const QByteArray damaged = Ranked + "a twenty-first line\r\n";
+    Run run;
+    prepare(run, damaged);
+    run.mod.TotalScore = int16_t(total);
+    run.prompt->answer = answer.toStdString();
+    execute(run);
+
+    QCOMPARE(QString::fromStdString(run.mod.StatusText), status);
+    QCOMPARE(contents(run, "kwintop.dat.damaged"), damaged);
+    QCOMPARE(contents(run, "kwintop.dat"), datAfter);
+    // The list as it stood is in the backup: from the sort, and again from
+    // the entry.
+    QCOMPARE(contents(run, "kwintop.bak"), Ranked);
+    QCOMPARE(QDir(run.dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 void TestGameOver::inputBox()

@@ -18,9 +18,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <sys/resource.h>
 
@@ -134,7 +138,9 @@ private slots:
     void closes();
     void resetAnsweredNo();
     void resetAnsweredYes();
+    void resetThatCannotWrite_data();
     void resetThatCannotWrite();
+    void resetKeepsDamagedList();
     void printWithoutThePrintLibrary(); // first: a print library once loaded stays
     void printsOnePageWithoutButtons();
     void printFailureKeepsButtons_data();
@@ -471,6 +477,7 @@ void TestHighScores::resetAnsweredYes()
     QFile bak(m_dir->filePath(QStringLiteral("kwintop.bak")));
     QVERIFY(bak.open(QIODevice::ReadOnly));
     QCOMPARE(bak.readAll(), QByteArray("backup"));
+    QVERIFY(m_window->statusNote().isEmpty());
 
     // Shown again: twenty empty rows, nothing highlighted.
     showWindow();
@@ -483,10 +490,32 @@ void TestHighScores::resetAnsweredYes()
     }
 }
 
+void TestHighScores::resetThatCannotWrite_data()
+{
+    QTest::addColumn<bool>("otherGameHolds");
+    QTest::newRow("a folder where the list should be") << false;
+    QTest::newRow("another game holds the list past the wait") << true;
+}
+
 void TestHighScores::resetThatCannotWrite()
 {
-    // A folder where the list should be: it cannot be replaced.
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("kwintop.dat")));
+    QFETCH(bool, otherGameHolds);
+    int held = -1;
+    if (otherGameHolds) {
+        writeList(fixture());
+        held = ::open(QFile::encodeName(m_dir->filePath(QStringLiteral("kwintop.dat.lock"))).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+        m_window.reset();
+        m_file = std::make_unique<HighScoreFile>(QDir(m_dir->path()), std::chrono::milliseconds(300));
+        m_window = std::make_unique<frmHighScores>(m_mod, *m_file);
+    } else {
+        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("kwintop.dat")));
+    }
+    const auto release = qScopeGuard([held] {
+        if (held >= 0)
+            ::close(held);
+    });
     showWindow();
     auto seen = answerBoxes({QMessageBox::Yes, QMessageBox::Ok});
     QTest::mouseClick(button("cmdReset"), Qt::LeftButton);
@@ -494,6 +523,27 @@ void TestHighScores::resetThatCannotWrite()
     QCOMPARE(seen->size(), 2);
     QCOMPARE(seen->at(1).text, QString::fromLatin1(frmHighScores::ResetFailedText));
     QVERIFY(m_window->isVisible());
+    if (otherGameHolds)
+        QCOMPARE(listBytes(), fixture());
+    QVERIFY(m_window->statusNote().isEmpty());
+}
+
+void TestHighScores::resetKeepsDamagedList()
+{
+    // A line after the twentieth that no reader takes: the reset keeps the
+    // file as it was before it clears the list, and the board is told.
+    const QByteArray damaged = fixture() + "one line too many\r\n";
+    writeList(damaged);
+    showWindow();
+    auto seen = answerBoxes({QMessageBox::Yes});
+    QTest::mouseClick(button("cmdReset"), Qt::LeftButton);
+    QCOMPARE(seen->size(), 1);
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(listBytes(), resetList());
+    QFile copy(m_dir->filePath(QStringLiteral("kwintop.dat.damaged")));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), damaged);
+    QCOMPARE(m_window->statusNote(), QStringLiteral("The damaged high-score list was kept as kwintop.dat.damaged."));
 }
 
 // Prints as the player does: the print button, then the print dialog,
