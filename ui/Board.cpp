@@ -117,7 +117,7 @@ QString qs(const std::string& text)
 
 QColor color(VbColor value)
 {
-    return design::color(value, QPalette());
+    return design::color(value);
 }
 
 void setBackColor(QWidget* w, VbColor back)
@@ -183,7 +183,7 @@ Board::Board(const BoardLayout& layout, ModKwintop& mod, SettingsStore& settings
     setWindowIcon(Pictures::programIcon());
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
     setFont(design::font(DefaultFace, DefaultPoints));
-    setBackColor(this, Peach);
+    design::useFixedPalette(*this, Peach);
 
     m_game.setCodeDigest(&AccessCodes::digest);
 
