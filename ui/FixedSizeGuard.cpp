@@ -49,10 +49,12 @@ void FixedSizeGuard::mapAnew()
 {
     if (!m_window.isVisible())
         return;
+    const bool active = m_window.isActiveWindow();
     m_window.hide();
     m_window.show();
     m_window.raise();
-    m_window.activateWindow();
+    if (active)
+        m_window.activateWindow();
 }
 
 } // namespace kwintop
