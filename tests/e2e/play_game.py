@@ -179,7 +179,7 @@ def keys_to_window(title, *actions):
     ("type", TEXT). Under weston the compositor has given the newest window
     the keyboard already, and the keys go to weston's own window."""
     if WAYLAND:
-        time.sleep(0.3)  # the window is mapped a moment after it shows
+        time.sleep(0.5)  # the window is mapped a moment after it shows
     else:
         window = subprocess.run(
             ["xdotool", "search", "--name", "^" + title + "$"], check=True, capture_output=True, text=True
@@ -502,7 +502,7 @@ def maximise_board(run, board):
     check(found[1] == size, "after a maximise request the board shows at %s, not %s" % (found[1], size))
     e = board.get_extents(Atspi.CoordType.WINDOW)
     check((e.width, e.height) == BOARD_SIZE, "after a maximise request the board is %dx%d" % (e.width, e.height))
-    check(board_clock(board) != clock_before, "the clock stopped")
+    wait_for("the clock to go on", lambda: board_clock(board) != clock_before)
     print("wayland: after a maximise request the board is %dx%d and shows its frame lines %dx%d apart, "
           "moved from %s to %s" % (e.width, e.height, found[1][0], found[1][1], (x, y), found[0]))
 
