@@ -151,8 +151,13 @@ def start_weston(display, runtime):
     whose Wayland socket the program connects to."""
     socket = "kwintop-e2e"
     env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime)
+    # No on-screen keyboard: it would come up over the board with the name
+    # prompt's text field.
+    config = os.path.join(runtime, "weston.ini")
+    with open(config, "w") as f:
+        f.write("[input-method]\npath=\n")
     compositor = subprocess.Popen(
-        ["weston", "--backend=x11-backend.so", "--socket=" + socket, "--idle-time=0", "--no-config",
+        ["weston", "--backend=x11-backend.so", "--socket=" + socket, "--idle-time=0", "--config=" + config,
          "--width=1280", "--height=1024"],
         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, socket)), timeout=20)
@@ -498,8 +503,18 @@ def maximise_board(run, board):
     press(right - 8 - 18 - 5 - 9, y - TITLE_HEIGHT + TITLE_HEIGHT // 2)
     time.sleep(1.5)
     check(run.process.poll() is None, "the program ended after a maximise request")
-    found = wait_for("the board on the screen again", board_on_screen)
-    check(found[1] == size, "after a maximise request the board shows at %s, not %s" % (found[1], size))
+    # Mapped anew, the board may take a frame or two to show whole.
+    seen = []
+
+    def whole_again():
+        found = board_on_screen()
+        seen.append(found)
+        return found if found and found[1] == size else None
+
+    try:
+        found = wait_for("the board on the screen again", whole_again, timeout=5)
+    except AssertionError:
+        raise AssertionError("after a maximise request the board shows as %s, not at %s" % (seen[-1], size))
     e = board.get_extents(Atspi.CoordType.WINDOW)
     check((e.width, e.height) == BOARD_SIZE, "after a maximise request the board is %dx%d" % (e.width, e.height))
     wait_for("the clock to go on", lambda: board_clock(board) != clock_before)
