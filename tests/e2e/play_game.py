@@ -48,7 +48,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 # ---- the design, in twips, as the windows' code has it ------------------------
 
@@ -646,6 +646,13 @@ def main():
         runtime = os.path.join(root, "runtime")
         os.makedirs(runtime, mode=0o700)
         os.environ["XDG_RUNTIME_DIR"] = runtime
+        # The accessibility bus is started by the session bus, with the
+        # session bus's environment; its socket goes in XDG_RUNTIME_DIR, or
+        # in one folder for every run on the machine when that is not set.
+        Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "UpdateActivationEnvironment",
+            GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": runtime, "DISPLAY": display},)),
+            None, Gio.DBusCallFlags.NONE, -1, None)
         # Wake the accessibility bus before the program looks for it.
         Atspi.get_desktop(0).get_child_count()
         config = os.path.join(root, "config")
