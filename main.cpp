@@ -18,6 +18,10 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     kwintop::FontSetUp fonts;
     QApplication app(argc, argv);
+    // The menu entry's id, by which desktops group the game's windows and
+    // find its icon: the Wayland app_id and the X11 WM_CLASS.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kwintop.Kwintop"));
+    QCoreApplication::setApplicationName(QStringLiteral("io.github.kwintop.Kwintop"));
     kwintop::KwintopStyle::install();
     QApplication::setWindowIcon(kwintop::Pictures::programIcon());
     kwintop::design::installFontSubstitutes();

@@ -12,12 +12,12 @@ set -euo pipefail
 
 build_pkgs=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
   libpulse-dev libsndfile1-dev libfontconfig-dev
   fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-dejavu-core
 )
 test_pkgs=(
-  xvfb xauth xdotool imagemagick
+  xvfb xauth xdotool imagemagick weston
   pulseaudio pulseaudio-utils
   poppler-utils
   desktop-file-utils appstream

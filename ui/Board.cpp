@@ -117,7 +117,7 @@ QString qs(const std::string& text)
 
 QColor color(VbColor value)
 {
-    return design::color(value, QPalette());
+    return design::color(value);
 }
 
 void setBackColor(QWidget* w, VbColor back)
@@ -183,7 +183,7 @@ Board::Board(const BoardLayout& layout, ModKwintop& mod, SettingsStore& settings
     setWindowIcon(Pictures::programIcon());
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
     setFont(design::font(DefaultFace, DefaultPoints));
-    setBackColor(this, Peach);
+    design::useFixedPalette(*this, Peach);
 
     m_game.setCodeDigest(&AccessCodes::digest);
 
@@ -317,6 +317,8 @@ void Board::buildBottomRow(const BoardLayout& layout)
     m_entry->setEchoMode(QLineEdit::Password);
     m_entry->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
     m_entry->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    // The style sheet cuts the box off from the board's palette.
+    m_entry->setPalette(design::classicPalette());
     m_entry->setFont(design::font("MS Sans Serif", 12));
     m_entry->setToolTip(QStringLiteral(" Enter Pswd then hit TAB "));
     m_entry->hide();

@@ -29,10 +29,68 @@ QColor color(VbColor value, const QPalette& palette)
     case WindowBackground: return palette.color(QPalette::Base);
     case WindowText: return palette.color(QPalette::Text);
     case HighlightText: return palette.color(QPalette::HighlightedText);
+    case ButtonFace: return palette.color(QPalette::Button);
     default: break;
     }
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
                   static_cast<int>((value >> 16) & 0xFF));
+}
+
+QColor color(VbColor value)
+{
+    static const QPalette classic = classicPalette();
+    return color(value, classic);
+}
+
+QPalette classicPalette()
+{
+    const QColor face(0xD4, 0xD0, 0xC8), white(0xFF, 0xFF, 0xFF), black(0x00, 0x00, 0x00);
+    const QColor grey(0x80, 0x80, 0x80), navy(0x00, 0x00, 0x80), infoBack(0xFF, 0xFF, 0xE1);
+    struct RoleColour {
+        QPalette::ColorRole role;
+        QColor colour;
+        QColor disabled;
+    };
+    const RoleColour roles[] = {
+        {QPalette::Window, face, face},
+        {QPalette::WindowText, black, grey},
+        {QPalette::Base, white, face},
+        {QPalette::AlternateBase, white, face},
+        {QPalette::ToolTipBase, infoBack, infoBack},
+        {QPalette::ToolTipText, black, black},
+        {QPalette::PlaceholderText, grey, grey},
+        {QPalette::Text, black, grey},
+        {QPalette::Button, face, face},
+        {QPalette::ButtonText, black, grey},
+        {QPalette::BrightText, white, white},
+        {QPalette::Light, white, white},
+        {QPalette::Midlight, face, face},
+        {QPalette::Mid, QColor(0xA0, 0xA0, 0xA0), QColor(0xA0, 0xA0, 0xA0)},
+        {QPalette::Dark, grey, grey},
+        {QPalette::Shadow, QColor(0x40, 0x40, 0x40), QColor(0x40, 0x40, 0x40)},
+        {QPalette::Highlight, navy, grey},
+        {QPalette::HighlightedText, white, face},
+        {QPalette::Link, QColor(0x00, 0x00, 0xFF), grey},
+        {QPalette::LinkVisited, QColor(0x80, 0x00, 0x80), grey},
+    };
+    // The same in an inactive window as in the active one: the look does
+    // not hang on which window the desktop lets have the keyboard.
+    QPalette p;
+    for (const RoleColour& r : roles) {
+        p.setColor(QPalette::Active, r.role, r.colour);
+        p.setColor(QPalette::Inactive, r.role, r.colour);
+        p.setColor(QPalette::Disabled, r.role, r.disabled);
+    }
+    return p;
+}
+
+void useFixedPalette(QWidget& window, VbColor back, VbColor text)
+{
+    QPalette p = classicPalette();
+    p.setColor(QPalette::Window, color(back, p));
+    p.setColor(QPalette::WindowText, color(text, p));
+    window.setPalette(p);
+    window.setAutoFillBackground(true);
 }
 
 namespace {

@@ -24,8 +24,22 @@ QPoint point(int left, int top);
 inline constexpr VbColor WindowBackground = 0x80000005; // text-entry background
 inline constexpr VbColor WindowText = 0x80000008;
 inline constexpr VbColor HighlightText = 0x8000000E;
+inline constexpr VbColor ButtonFace = 0x8000000F; // dialogs and plain buttons
 
 QColor color(VbColor value, const QPalette& palette);
+// A desktop colour as the classic palette has it.
+QColor color(VbColor value);
+
+// The classic light scheme, every colour role set in every state: the
+// colours a window shows wherever its design leaves one to the platform.
+// The desktop's theme never reaches a window that uses it.
+QPalette classicPalette();
+
+// Gives a window a palette of its own, the classic one with the design's
+// background and text colours, before its controls are built: they take
+// every colour they do not set themselves from it, so a dark, light or
+// custom desktop theme changes nothing in the window.
+void useFixedPalette(QWidget& window, VbColor back = ButtonFace, VbColor text = WindowText);
 
 // A font by its design face and size in points. The faces are the
 // designer's; installFontSubstitutes() maps them to what Linux has.

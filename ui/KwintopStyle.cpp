@@ -1,5 +1,8 @@
 #include "KwintopStyle.h"
 
+#include "Design.h"
+#include "FixedSizeGuard.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOption>
@@ -137,6 +140,21 @@ int KwintopStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     default:
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+}
+
+void KwintopStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    // A window Qt makes for us (a message box, the input box, a menu) takes
+    // the desktop's palette unless it has one of its own; the tooltip takes
+    // the desktop's tooltip colours.
+    const bool ownPalette = widget->testAttribute(Qt::WA_SetPalette);
+    if (widget->inherits("QTipLabel") || (widget->isWindow() && !ownPalette))
+        widget->setPalette(design::classicPalette());
+    // Every window of one size, the game's own and the message boxes, stays
+    // at that size whatever the desktop's title bar offers.
+    if (widget->isWindow())
+        FixedSizeGuard::watch(*widget);
 }
 
 int KwintopStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

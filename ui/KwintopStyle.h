@@ -8,7 +8,10 @@ namespace kwintop {
 // the designs' graphical buttons, painted flat in exactly their back colour
 // (QPalette::Button) inside a thin raised edge, and that check indicators
 // fit the settings check boxes' short box. Nothing here reads the desktop's
-// theme, so the faces come out the same on every desktop.
+// theme, so the faces come out the same on every desktop; windows that do
+// not bring a palette of their own (message boxes, the input box, menus,
+// tooltips) get the classic one. Each window is also kept at its fixed
+// size where it has one (see FixedSizeGuard).
 class KwintopStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -29,6 +32,8 @@ public:
                      const QWidget* widget = nullptr) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
                     const QWidget* widget = nullptr) const override;
+    using QProxyStyle::polish;
+    void polish(QWidget* widget) override;
     int styleHint(StyleHint hint, const QStyleOption* option = nullptr, const QWidget* widget = nullptr,
                   QStyleHintReturn* returnData = nullptr) const override;
 };

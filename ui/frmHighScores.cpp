@@ -78,7 +78,7 @@ constexpr int LineWidth = 5;
 
 QColor color(VbColor value)
 {
-    return design::color(value, QPalette());
+    return design::color(value);
 }
 
 QString arrayName(const char* base, int index)
@@ -98,10 +98,7 @@ frmHighScores::frmHighScores(const ModKwintop& mod, const HighScoreFile& file, Q
     setWindowIcon(Pictures::programIcon());
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
     setFont(design::font("MS Sans Serif", 8.25));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color(FormBack));
-    setPalette(p);
-    setAutoFillBackground(true);
+    design::useFixedPalette(*this, FormBack);
     build();
 }
 

@@ -96,7 +96,8 @@ QString lowerFirst(QString s)
 } // namespace
 
 frmHint::frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, QWidget* board)
-    : QWidget(board, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(board, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                         | Qt::WindowDoesNotAcceptFocus)
     , m_game(game)
     , m_mod(mod)
     , m_strategy(strategy)
@@ -108,11 +109,7 @@ frmHint::frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, Q
     setFocusPolicy(Qt::NoFocus);
     setFixedWidth(WindowWidth);
 
-    QPalette p = palette();
-    p.setColor(QPalette::Window, design::color(Peach, p));
-    p.setColor(QPalette::WindowText, design::color(Navy, p));
-    setPalette(p);
-    setAutoFillBackground(true);
+    design::useFixedPalette(*this, Peach, Navy);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 10, 12, 10);
@@ -248,10 +245,11 @@ void frmHint::present(const QString& title, const QString& body, const QString& 
     m_body->setText(body);
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
-    // Wrapped lines: the height follows from the fixed width.
+    // Wrapped lines: the height follows from the fixed width. The player
+    // cannot resize the window; each text gives it its size.
     layout()->activate();
     const int height = heightForWidth(WindowWidth);
-    resize(WindowWidth, height > 0 ? height : sizeHint().height());
+    setFixedSize(WindowWidth, height > 0 ? height : sizeHint().height());
     placeBesideBoard();
     QWidget::show();
 }

@@ -52,7 +52,7 @@ const char* const WhiteFaces[] = {"imgWOne", "imgWTwo", "imgWThree", "imgWFour",
 
 QColor color(VbColor value)
 {
-    return design::color(value, QPalette());
+    return design::color(value);
 }
 
 // A font of the design for this window's own texts. They are fixed (the
@@ -89,10 +89,7 @@ frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QW
     setWindowIcon(Pictures::programIcon());
     setFixedSize(design::px(ClientWidth), design::px(ClientHeight));
     setFont(fixedTextFont("MS Sans Serif", 8.25));
-    QPalette p = palette();
-    p.setColor(QPalette::Window, color(Cyan));
-    setPalette(p);
-    setAutoFillBackground(true);
+    design::useFixedPalette(*this, Cyan);
 
     // The blank area around the numbers choice lies behind it, so it is made
     // first. It reaches down over the bottom border line; being the window's

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Kwintop played from the outside, as a player would.
 
-    play_game.py PROGRAM [--keep]
+    play_game.py PROGRAM [--wayland] [--keep]
 
 Starts its own X server (Xvfb) and runs PROGRAM three times, each in a fresh
 folder of its own with a settings store of its own:
@@ -24,6 +24,15 @@ the new list that list with one record, built from what the game showed,
 put in its place. After "Exit" the settings store must hold the check boxes
 of the board played on, and the program must have ended with status 0.
 
+With --wayland the program runs natively on Wayland instead, under a private
+weston that shows its output as a window on the private X server, so that
+xdotool's input reaches the program through the compositor. The window
+positions, which a Wayland client does not know, are read off the screen.
+One run: any key on the start-up window opens the dice board, the maximise
+button of the board's title bar is pressed (the board must stay as it is and
+the game go on), and a whole game is played as in run 1, down to the name
+prompt, the top-twenty list and "Exit".
+
 Run it inside a private session bus: dbus-run-session -- play_game.py PROGRAM
 """
 
@@ -39,7 +48,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
 # ---- the design, in twips, as the windows' code has it ------------------------
 
@@ -137,6 +146,28 @@ def start_xvfb():
     return server, ":" + number
 
 
+def start_weston(display, runtime):
+    """A private weston showing its output as a window on the X server,
+    whose Wayland socket the program connects to."""
+    socket = "kwintop-e2e"
+    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime)
+    # No on-screen keyboard: it would come up over the board with the name
+    # prompt's text field.
+    config = os.path.join(runtime, "weston.ini")
+    with open(config, "w") as f:
+        f.write("[input-method]\npath=\n")
+    compositor = subprocess.Popen(
+        ["weston", "--backend=x11-backend.so", "--socket=" + socket, "--idle-time=0", "--config=" + config,
+         "--width=1280", "--height=1024"],
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, socket)), timeout=20)
+    # The desktop (panel and background) comes up a little after the socket.
+    time.sleep(1.5)
+    if compositor.poll() is not None:
+        raise RuntimeError("weston did not start")
+    return compositor, socket
+
+
 def xdotool(*args):
     subprocess.run(["xdotool", *map(str, args)], check=True)
 
@@ -150,11 +181,15 @@ def press(x, y, button=1):
 def keys_to_window(title, *actions):
     """Gives the keyboard focus to the window of that title, as a window
     manager would, then types real keys: each action is ("key", NAME) or
-    ("type", TEXT)."""
-    window = subprocess.run(
-        ["xdotool", "search", "--name", "^" + title + "$"], check=True, capture_output=True, text=True
-    ).stdout.split()[-1]
-    xdotool("windowfocus", "--sync", window)
+    ("type", TEXT). Under weston the compositor has given the newest window
+    the keyboard already, and the keys go to weston's own window."""
+    if WAYLAND:
+        time.sleep(0.5)  # the window is mapped a moment after it shows
+    else:
+        window = subprocess.run(
+            ["xdotool", "search", "--name", "^" + title + "$"], check=True, capture_output=True, text=True
+        ).stdout.split()[-1]
+        xdotool("windowfocus", "--sync", window)
     for kind, what in actions:
         if kind == "key":
             xdotool("key", "--clearmodifiers", what)
@@ -238,8 +273,65 @@ def find_at(window, role, place):
     raise AssertionError("no %s at %s" % (role, place))
 
 
+# ---- where a Wayland window is on the screen ---------------------------------------
+
+WAYLAND = False  # set by --wayland
+
+# A board's frame line along the top of its client area, and its client size.
+BOARD_BROWN = bytes((0x80, 0x40, 0x00))
+BOARD_SIZE = (px(6510), px(7230))
+# Qt's own title bar on Wayland: 30 pixels above the client area, 3 at each
+# side; the maximise button, 18 pixels square, is the second from the right,
+# 8 pixels from the edge and 5 from the close button.
+TITLE_HEIGHT, SIDE = 30, 3
+
+
+def screenshot():
+    """The X screen, as (width, height, RGB bytes)."""
+    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+    magic, size, depth, pixels = data.split(b"\n", 3)
+    width, height = map(int, size.split())
+    return width, height, pixels
+
+
+def board_on_screen():
+    """The top-left corner of the board's client area and its size, from its
+    top frame line to its foot, in pixels, as the screen shows them; None
+    while no board shows."""
+    width, height, pixels = screenshot()
+    stride = width * 3
+    run = BOARD_BROWN * 200
+    for y in range(height):
+        row = pixels[y * stride:(y + 1) * stride]
+        i = row.find(run)
+        while i != -1 and i % 3:
+            i = row.find(run, i + 1)
+        if i == -1:
+            continue
+        x = i // 3
+        across = 0
+        while x + across < width and row[(x + across) * 3:(x + across) * 3 + 3] == BOARD_BROWN:
+            across += 1
+        # The frame line along the foot: the last row as brown as the top.
+        line = BOARD_BROWN * across
+        down = 0
+        for below in range(y, min(height, y + 2 * BOARD_SIZE[1])):
+            if pixels[below * stride + x * 3:below * stride + (x + across) * 3] == line:
+                down = below - y + 1
+        return (x, y), (across, down)
+    return None
+
+
+def origin_on_screen(window):
+    """Where the window's client area starts on the X screen."""
+    if not WAYLAND:
+        return origin(window)
+    found = wait_for("the board on the screen", board_on_screen)
+    return found[0]
+
+
 def centre(window, place):
-    ox, oy = origin(window)
+    ox, oy = origin_on_screen(window)
     return ox + px(place[0] + place[2] / 2), oy + px(place[1] + place[3] / 2)
 
 
@@ -267,6 +359,10 @@ class Run:
             QT_QPA_PLATFORM="xcb",
         )
         env.pop("QT_SCALE_FACTOR", None)
+        if WAYLAND:
+            # Nothing to fall back on: without its Wayland plugin Qt stops.
+            env.pop("DISPLAY")
+            env.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=display)
         self.log = open(os.path.join(folder, "kwintop.log"), "w")
         self.process = subprocess.Popen([program], cwd=folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.screen = Screen(self.process.pid)
@@ -357,8 +453,13 @@ def answer_prompt_and_close_list(run, title, name):
         return None
 
     window = wait_for("the top-twenty list", listed)
-    e = window.get_extents(Atspi.CoordType.SCREEN)
-    press(e.x + e.width // 2, e.y + 20)
+    if WAYLAND:
+        # Its place is the compositor's; Enter presses its default button.
+        time.sleep(0.5)
+        keys_to_window("", ("key", "Return"))
+    else:
+        e = window.get_extents(Atspi.CoordType.SCREEN)
+        press(e.x + e.width // 2, e.y + 20)
     wait_for("the top-twenty list to close", lambda: not listed())
 
 
@@ -392,8 +493,43 @@ def check(condition, message):
         raise AssertionError(message)
 
 
+def maximise_board(run, board):
+    """Presses the maximise button of the title bar Qt draws for the board
+    under weston. The board must stay up at its size, its game untouched."""
+    (x, y), size = wait_for("the board on the screen", board_on_screen)
+    check(size[0] == BOARD_SIZE[0], "the board shows %s wide, not %s" % (size[0], BOARD_SIZE[0]))
+    clock_before = board_clock(board)
+    right = x - SIDE + BOARD_SIZE[0] + 2 * SIDE
+    press(right - 8 - 18 - 5 - 9, y - TITLE_HEIGHT + TITLE_HEIGHT // 2)
+    time.sleep(1.5)
+    check(run.process.poll() is None, "the program ended after a maximise request")
+    # Mapped anew, the board may take a frame or two to show whole.
+    seen = []
+
+    def whole_again():
+        found = board_on_screen()
+        seen.append(found)
+        return found if found and found[1] == size else None
+
+    try:
+        found = wait_for("the board on the screen again", whole_again, timeout=5)
+    except AssertionError:
+        raise AssertionError("after a maximise request the board shows as %s, not at %s" % (seen[-1], size))
+    e = board.get_extents(Atspi.CoordType.WINDOW)
+    check((e.width, e.height) == BOARD_SIZE, "after a maximise request the board is %dx%d" % (e.width, e.height))
+    wait_for("the clock to go on", lambda: board_clock(board) != clock_before)
+    print("wayland: after a maximise request the board is %dx%d and shows its frame lines %dx%d apart, "
+          "moved from %s to %s" % (e.width, e.height, found[1][0], found[1][1], (x, y), found[0]))
+
+
+def board_clock(board):
+    return find_at(board, "label", Design(True).clock).get_name()
+
+
 def game_run(program, display, root, number, config, start_list, right_press, name):
-    """One run with a whole game; returns the list the game left."""
+    """One run with a whole game; returns the list the game left. On Wayland
+    a key opens the dice board, whose title bar's maximise button is then
+    pressed."""
     folder = os.path.join(root, "run%d" % number)
     os.makedirs(folder)
     with open(os.path.join(folder, "kwintop.dat"), "wb") as f:
@@ -401,11 +537,16 @@ def game_run(program, display, root, number, config, start_list, right_press, na
     run = Run(program, display, folder, config)
     try:
         splash = run.splash()
-        press(*centre(splash, SPLASH_TITLE), 3 if right_press else 1)
+        if WAYLAND:
+            keys_to_window("", ("key", "space"))
+        else:
+            press(*centre(splash, SPLASH_TITLE), 3 if right_press else 1)
         board, dice = run.board()
         check(dice == (not right_press), "a %s press opened the wrong board" % ("right" if right_press else "left"))
         check(not run.splash_shown(), "the start-up window is still up")
         design = Design(dice)
+        if WAYLAND:
+            maximise_board(run, board)
 
         # The settings the player changes before the game.
         warning = find_at(board, "check box", design.warning[:2])
@@ -495,20 +636,36 @@ def countdown_run(program, display, root, config):
 def main():
     program = os.path.abspath(sys.argv[1])
     keep = "--keep" in sys.argv[2:]  # leave the folders behind to look at
+    global WAYLAND
+    WAYLAND = "--wayland" in sys.argv[2:]
     root = tempfile.mkdtemp(prefix="kwintop-e2e-")
     server, display = start_xvfb()
     os.environ["DISPLAY"] = display
+    compositor = None
     try:
         runtime = os.path.join(root, "runtime")
         os.makedirs(runtime, mode=0o700)
         os.environ["XDG_RUNTIME_DIR"] = runtime
+        # The accessibility bus is started by the session bus, with the
+        # session bus's environment; its socket goes in XDG_RUNTIME_DIR, or
+        # in one folder for every run on the machine when that is not set.
+        Gio.bus_get_sync(Gio.BusType.SESSION).call_sync(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "UpdateActivationEnvironment",
+            GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": runtime, "DISPLAY": display},)),
+            None, Gio.DBusCallFlags.NONE, -1, None)
         # Wake the accessibility bus before the program looks for it.
         Atspi.get_desktop(0).get_child_count()
         config = os.path.join(root, "config")
         try:
-            after_first = game_run(program, display, root, 1, config, SEEDED_LIST, False, "Dice Player, e2e")
-            game_run(program, display, root, 2, config, after_first, True, "Numbers Player")
-            countdown_run(program, display, root, config)
+            if WAYLAND:
+                compositor, socket = start_weston(display, runtime)
+                # The pointer over weston's window, where the keys go.
+                xdotool("mousemove", 640, 600)
+                game_run(program, socket, root, 1, config, SEEDED_LIST, False, "Wayland Player")
+            else:
+                after_first = game_run(program, display, root, 1, config, SEEDED_LIST, False, "Dice Player, e2e")
+                game_run(program, display, root, 2, config, after_first, True, "Numbers Player")
+                countdown_run(program, display, root, config)
         except Exception:
             # What the program said, run by run.
             for run in sorted(os.listdir(root)):
@@ -518,6 +675,9 @@ def main():
                         print("--- %s:\n%s" % (run, f.read()), file=sys.stderr)
             raise
     finally:
+        if compositor is not None:
+            compositor.terminate()
+            compositor.wait()
         server.terminate()
         server.wait()
         if keep:
