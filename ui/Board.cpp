@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <limits>
-
 namespace kwintop {
 
 namespace {
@@ -315,7 +313,9 @@ void Board::buildBottomRow(const BoardLayout& layout)
     m_entry = new QLineEdit(this);
     m_entry->setObjectName(QStringLiteral("txtPswd"));
     m_entry->setEchoMode(QLineEdit::Password);
-    m_entry->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
+    // A code is compared as a digest, so nothing longer is ever right; a
+    // paste beyond 255 characters is cut.
+    m_entry->setMaxLength(255);
     m_entry->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     m_entry->setFont(design::font("MS Sans Serif", 12));
     m_entry->setToolTip(QStringLiteral(" Enter Pswd then hit TAB "));
@@ -521,7 +521,7 @@ void Board::keyPressEvent(QKeyEvent* e)
 
 void Board::tick()
 {
-    setClockText(kwintop::clockText(m_clock() - m_mod.StartTime));
+    setClockText(kwintop::clockText(m_clock(), m_mod.StartTime));
 }
 
 void Board::paintEvent(QPaintEvent* e)
