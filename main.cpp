@@ -1,6 +1,8 @@
 #include "Design.h"
+#include "DisplayCheck.h"
 #include "FontSetUp.h"
 #include "KwintopStyle.h"
+#include "OrderlyExit.h"
 #include "Pictures.h"
 #include "Program.h"
 
@@ -13,6 +15,8 @@ int main(int argc, char* argv[])
     // A write past the player's file-size limit then fails like any other
     // failed write, instead of ending the game.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (!kwintop::displayReachable(argc, argv))
+        return 1;
     kwintop::FontSetUp fonts;
     QApplication app(argc, argv);
     kwintop::KwintopStyle::install();
@@ -21,6 +25,7 @@ int main(int argc, char* argv[])
 
     fonts.wait();
     kwintop::Program program;
+    kwintop::OrderlyExit orderlyExit(program);
     program.start();
     return QApplication::exec();
 }

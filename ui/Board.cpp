@@ -491,6 +491,11 @@ void Board::unload()
         return;
     m_loaded = false;
     m_timer->stop();
+    writeSettings();
+}
+
+void Board::writeSettings()
+{
     m_settings.write(m_mod.DieColor, m_warning->value(), m_soundBox->value());
 }
 
