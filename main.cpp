@@ -15,7 +15,8 @@ int main(int argc, char* argv[])
     // A write past the player's file-size limit then fails like any other
     // failed write, instead of ending the game.
     std::signal(SIGXFSZ, SIG_IGN);
-    if (!kwintop::displayReachable(argc, argv))
+    const kwintop::DisplayCheck display(argc, argv);
+    if (!display.reachable())
         return 1;
     kwintop::FontSetUp fonts;
     QApplication app(argc, argv);

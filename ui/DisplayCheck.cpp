@@ -39,15 +39,6 @@ std::string environment(const char* name)
     return value ? value : "";
 }
 
-bool xReachable(const std::string& display)
-{
-    int screen = 0;
-    xcb_connection_t* connection = xcb_connect(display.empty() ? nullptr : display.c_str(), &screen);
-    const bool ok = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return ok;
-}
-
 // The socket a Wayland client connects to, found as libwayland-client finds
 // it; connecting is all a client does before it speaks.
 bool waylandReachable(const std::string& display)
@@ -83,7 +74,30 @@ bool waylandPluginInstalled()
 
 } // namespace
 
-bool displayReachable(int argc, char** argv)
+DisplayCheck::DisplayCheck(int argc, char** argv)
+    : m_reachable(check(argc, argv))
+{
+}
+
+DisplayCheck::~DisplayCheck()
+{
+    if (m_x)
+        xcb_disconnect(m_x);
+}
+
+bool DisplayCheck::xReachable(const char* display)
+{
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(display, &screen);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    m_x = connection;
+    return true;
+}
+
+bool DisplayCheck::check(int argc, char** argv)
 {
     std::string platform = option(argc, argv, "platform");
     if (platform.empty())
@@ -126,7 +140,7 @@ bool displayReachable(int argc, char** argv)
                         + (plugin ? "\"" : "\" (Qt's Wayland plugin is not installed)"));
     }
     if (tryX && !xDisplay.empty()) {
-        if (xReachable(xDisplay))
+        if (xReachable(xDisplay.c_str()))
             return true;
         tried.push_back("X display \"" + xDisplay + "\"");
     }
