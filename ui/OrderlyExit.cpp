@@ -56,6 +56,7 @@ OrderlyExit::OrderlyExit(Program& program)
     m_steps.setInterval(10);
     connect(&m_steps, &QTimer::timeout, this, &OrderlyExit::step);
 
+    caught = 0;
     if (::pipe2(wakeUp, O_CLOEXEC | O_NONBLOCK) == 0) {
         m_notifier = new QSocketNotifier(wakeUp[0], QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &OrderlyExit::signalled);
