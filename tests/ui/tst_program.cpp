@@ -33,6 +33,7 @@ private slots:
     void hintedGameIsNotEntered_data();
     void hintedGameIsNotEntered();
     void signalAtTheNamePromptKeepsTheEntry();
+    void sessionSaveKeepsTheBoardInUse();
 
 private:
     // Rolls once and fills the first open box, turn after turn, with the
@@ -252,6 +253,21 @@ void TestProgram::signalAtTheNamePromptKeepsTheEntry()
     QVERIFY2(first.contains(",\"Typed so far\",3,\""), first.constData());
     QCOMPARE(BoardEnvironment::stored("Config/Sound"), QStringLiteral("0"));
     QCOMPARE(BoardEnvironment::stored("Config/Warning"), QStringLiteral("0"));
+}
+
+void TestProgram::sessionSaveKeepsTheBoardInUse()
+{
+    // The session manager's save writes as an exit would, the hidden dice
+    // board first, and closes nothing.
+    auto program = startOn(Program::BoardChoice::Numbers);
+    control<QCheckBox>(&program->diceBoard(), "chkSound")->setCheckState(Qt::Checked);
+    control<QCheckBox>(program->numbersBoard(), "chkSound")->setCheckState(Qt::Unchecked);
+
+    program->saveSettings();
+
+    QCOMPARE(BoardEnvironment::stored("Config/Sound"), QStringLiteral("0"));
+    QVERIFY(program->numbersBoard()->isVisible());
+    QVERIFY(m_sound->calls.empty());
 }
 
 QTEST_MAIN(TestProgram)
