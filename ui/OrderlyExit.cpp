@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -28,12 +29,14 @@ constexpr int Signals[] = {SIGTERM, SIGHUP, SIGINT};
 // signal and wakes the event loop through a pipe, and the close itself runs
 // on the user-interface thread.
 int wakeUp[2] = {-1, -1};
-volatile std::sig_atomic_t caught = 0;
+// An exchange, as two signals may arrive at once on two threads.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction before[std::size(Signals)];
 
 extern "C" void onSignal(int signal)
 {
-    if (caught) {
+    if (caught.exchange(signal) != 0) {
         // The close is under way (or stuck): end now, by this signal.
         struct sigaction fallback {};
         fallback.sa_handler = SIG_DFL;
@@ -41,7 +44,6 @@ extern "C" void onSignal(int signal)
         ::raise(signal);
         return;
     }
-    caught = signal;
     const int saved = errno;
     const char byte = char(signal);
     [[maybe_unused]] const ssize_t written = ::write(wakeUp[1], &byte, 1);
