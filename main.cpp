@@ -1,13 +1,16 @@
 #include "CommandLine.h"
 #include "Design.h"
+#include "DisplayCheck.h"
 #include "FontSetUp.h"
 #include "KwintopStyle.h"
+#include "OrderlyExit.h"
 #include "Pictures.h"
 #include "Program.h"
 
 #include <QApplication>
 
 #include <csignal>
+#include <optional>
 
 int main(int argc, char* argv[])
 {
@@ -16,8 +19,14 @@ int main(int argc, char* argv[])
     // A write past the player's file-size limit then fails like any other
     // failed write, instead of ending the game.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::optional<kwintop::DisplayCheck> display(std::in_place, argc, argv);
+    if (!display->reachable())
+        return 1;
     kwintop::FontSetUp fonts;
     QApplication app(argc, argv);
+    // Qt has a connection of its own now, so the server no longer needs the
+    // check's to stay up.
+    display.reset();
     // The menu entry's id, by which desktops group the game's windows and
     // find its icon: the Wayland app_id and the X11 WM_CLASS.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kwintop.Kwintop"));
@@ -28,6 +37,7 @@ int main(int argc, char* argv[])
 
     fonts.wait();
     kwintop::Program program;
+    kwintop::OrderlyExit orderlyExit(program);
     program.start();
     return QApplication::exec();
 }

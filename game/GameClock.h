@@ -11,4 +11,9 @@ namespace kwintop {
 // and fractions of a second are cut off.
 std::string clockText(std::chrono::system_clock::duration elapsed);
 
+// The clock at `now` for a game that started at `start`. Before any game
+// has started (`start` never set) the elapsed time counts from a midnight
+// of local time, so the text is the local time of day.
+std::string clockText(std::chrono::system_clock::time_point now, std::chrono::system_clock::time_point start);
+
 } // namespace kwintop

@@ -1,5 +1,7 @@
 #include "AccessCodes.h"
 
+#include "SettingsStore.h"
+
 #include <QCryptographicHash>
 #include <QSettings>
 
@@ -31,6 +33,13 @@ std::string configured(const QSettings& store, const char* key, const char* fall
 
 void AccessCodes::load(ModKwintop& mod)
 {
+    // A store that would hang the game gives the built-in codes; the
+    // settings say why when they are first read.
+    if (!SettingsStore::fileProblem().isEmpty()) {
+        mod.UnlockPassword = DefaultUnlock;
+        mod.CheatPassword = DefaultCheat;
+        return;
+    }
     const QSettings store(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"));
     mod.UnlockPassword = configured(store, "AccessCodes/Unlock", DefaultUnlock);
     mod.CheatPassword = configured(store, "AccessCodes/Cheat", DefaultCheat);

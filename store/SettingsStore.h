@@ -3,6 +3,7 @@
 #include "ModKwintop.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <string>
@@ -11,6 +12,13 @@ namespace kwintop {
 
 // The player's three settings in the per-user settings store: organisation
 // and application "Kwintop", section "Config", values kept as text.
+//
+// The store's files are looked at before each use: a pipe, socket, device
+// or folder where the store reads a file, or anything but a file where it
+// puts its lock, would hang the game or loop for ever inside QSettings. From
+// the first such find on, the store is unavailable for the rest of the run:
+// reading gives the defaults, writing does nothing, and one line on stderr
+// says why.
 class SettingsStore {
 public:
     SettingsStore();
@@ -18,13 +26,27 @@ public:
     // DieColor as stored; WarnOnZero and SoundOn as the number of the stored
     // text. A check box has only the states 0, 1 and 2, so any other number
     // reads as the default 1, as if the key were missing.
-    void read(ModKwintop& mod) const;
-    void write(const std::string& dieColor, int warning, int sound) const;
+    void read(ModKwintop& mod);
+    // A die colour that is still the one read goes back exactly as it was
+    // stored, even where it is no plain text (a list, say).
+    void write(const std::string& dieColor, int warning, int sound);
+
+    // False once the store's files have been found unusable in this run.
+    bool available();
+
+    // Why the store's files cannot be used safely right now, empty when
+    // they can. Looks without opening anything.
+    static QString fileProblem();
 
     // The text read as a decimal number: leading blanks skipped, 0 when it
     // does not begin with a number, a fraction rounded to the nearest whole
     // number with a half going to the even one, held to the 16-bit range.
     static int16_t numberOf(const QString& stored);
+
+private:
+    bool m_unavailable = false;
+    QVariant m_storedColour;
+    std::string m_storedColourText;
 };
 
 } // namespace kwintop

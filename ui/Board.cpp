@@ -22,8 +22,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <limits>
-
 namespace kwintop {
 
 namespace {
@@ -315,7 +313,9 @@ void Board::buildBottomRow(const BoardLayout& layout)
     m_entry = new QLineEdit(this);
     m_entry->setObjectName(QStringLiteral("txtPswd"));
     m_entry->setEchoMode(QLineEdit::Password);
-    m_entry->setMaxLength(std::numeric_limits<int>::max()); // no limit of its own
+    // A code is compared as a digest, so nothing longer is ever right; a
+    // paste beyond 255 characters is cut.
+    m_entry->setMaxLength(255);
     m_entry->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     // The style sheet cuts the box off from the board's palette.
     m_entry->setPalette(design::classicPalette());
@@ -493,6 +493,11 @@ void Board::unload()
         return;
     m_loaded = false;
     m_timer->stop();
+    writeSettings();
+}
+
+void Board::writeSettings()
+{
     m_settings.write(m_mod.DieColor, m_warning->value(), m_soundBox->value());
 }
 
@@ -523,7 +528,7 @@ void Board::keyPressEvent(QKeyEvent* e)
 
 void Board::tick()
 {
-    setClockText(kwintop::clockText(m_clock() - m_mod.StartTime));
+    setClockText(kwintop::clockText(m_clock(), m_mod.StartTime));
 }
 
 void Board::paintEvent(QPaintEvent* e)

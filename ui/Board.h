@@ -71,6 +71,10 @@ public:
     void setHighScoresHandler(std::function<void()> handler) { m_highScoresHandler = std::move(handler); }
     void setClock(Clock clock);
 
+    // Writes the settings to the store from this board's check boxes, as
+    // its unload does.
+    void writeSettings();
+
     // Runs the clock's one-second step at once.
     void tick();
 

@@ -41,6 +41,30 @@ void Program::setUpSound()
     m_soundWindow->setUp();
 }
 
+void Program::exitFromBoardInUse()
+{
+    if (Board* board = m_inUse ? m_inUse : m_dice.get()) {
+        sound().close(); // as the board's own Exit does first
+        exitFrom(*board);
+        return;
+    }
+    // Not even the dice board is loaded yet: no settings to keep.
+    if (m_splash)
+        m_splash->close();
+    m_soundWindow->close();
+    QCoreApplication::quit();
+}
+
+void Program::saveSettings()
+{
+    Board* inUse = m_inUse ? m_inUse : m_dice.get();
+    Board* other = inUse == m_dice.get() ? static_cast<Board*>(m_numbers.get()) : m_dice.get();
+    if (other)
+        other->writeSettings();
+    if (inUse)
+        inUse->writeSettings();
+}
+
 frmDice& Program::diceBoard()
 {
     if (!m_dice) {
@@ -63,6 +87,7 @@ void Program::showBoard(BoardChoice choice)
         }
         board = m_numbers.get();
     }
+    m_inUse = board;
     board->show();
     board->raise();
     board->activateWindow();

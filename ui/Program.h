@@ -49,6 +49,13 @@ public:
     // The one-time set-up of the sound player on the hidden sound window.
     void setUpSound();
 
+    // The close of "&Exit" on the board in use (the dice board before a
+    // board is chosen), for a way out that does not come from a board.
+    void exitFromBoardInUse();
+    // Writes the settings as an exit would, the board in use last, and
+    // closes nothing.
+    void saveSettings();
+
     frmSplash* splash() const { return m_splash.get(); }
     frmNumbers* numbersBoard() const { return m_numbers.get(); }
     frmSound& soundWindow() { return *m_soundWindow; }
@@ -73,6 +80,7 @@ private:
     std::unique_ptr<frmDice> m_dice;
     std::unique_ptr<frmNumbers> m_numbers;
     std::unique_ptr<frmSplash> m_splash;
+    Board* m_inUse = nullptr; // the board shown, once there is one
 };
 
 } // namespace kwintop

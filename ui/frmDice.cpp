@@ -162,16 +162,14 @@ void frmDice::load()
 
 void frmDice::dice()
 {
+    // A colour the board does not know (from a damaged store, say) shows
+    // white dice: the pictures always follow the dice the scoring uses.
     const std::string& colour = mod().DieColor;
-    QString set;
+    QString set = QStringLiteral("W");
     if (colour == "R")
         set = QStringLiteral("R");
-    else if (colour == "W")
-        set = QStringLiteral("W");
     else if (colour == "B")
         set = QStringLiteral("B");
-    else
-        return;
     const auto& values = game().state().DieVal;
     for (int i = 0; i < DiceCount; ++i) {
         if (values[i] >= 1 && values[i] <= 6)

@@ -8,6 +8,7 @@
 #include "TurnAdvisor.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -129,6 +130,10 @@ frmHint::frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, Q
     QPalette notePalette = m_note->palette();
     notePalette.setColor(QPalette::WindowText, design::color(Maroon, notePalette));
     m_note->setPalette(notePalette);
+
+    // The board keeps the keyboard, so Esc reaches the board; it puts this
+    // window away from there.
+    board->installEventFilter(this);
 
     m_wait = new QTimer(this);
     m_wait->setInterval(WaitMs);
@@ -278,6 +283,28 @@ bool frmHint::event(QEvent* e)
     if (e->type() == QEvent::WindowActivate)
         m_board->activateWindow();
     return QWidget::event(e);
+}
+
+bool frmHint::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_board && e->type() == QEvent::KeyPress && isVisible()) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            dismiss();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmHint::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        dismiss();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void frmHint::mousePressEvent(QMouseEvent* e)

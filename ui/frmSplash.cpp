@@ -282,8 +282,11 @@ void frmSplash::mousePressEvent(QMouseEvent* e)
 void frmSplash::keyPressEvent(QKeyEvent* e)
 {
     // Any key that yields a character, Space, Enter and Escape included;
-    // Shift, arrows and the like do not.
-    if (e->text().isEmpty()) {
+    // Shift, arrows and the like do not, nor a key held with Alt, Ctrl or
+    // the logo key, which types nothing (though the platform may still
+    // report its letter).
+    constexpr Qt::KeyboardModifiers Commands = Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier;
+    if (e->text().isEmpty() || (e->modifiers() & Commands)) {
         QWidget::keyPressEvent(e);
         return;
     }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <chrono>
+#include <ctime>
 
 using namespace kwintop;
 using namespace std::chrono;
@@ -16,6 +17,8 @@ private slots:
     void reseedNeverRestartsTheSequence();
     void clockText_data();
     void clockText();
+    void clockBeforeTheStartShowsLocalTime_data();
+    void clockBeforeTheStartShowsLocalTime();
 };
 
 void TestDiceAndClock::generatorStaysBelowOneAndIsFair()
@@ -70,6 +73,40 @@ void TestDiceAndClock::clockText()
     QFETCH(int, seconds);
     QFETCH(QString, text);
     QCOMPARE(QString::fromStdString(kwintop::clockText(duration_cast<system_clock::duration>(seconds * 1s + 900ms))), text);
+}
+
+void TestDiceAndClock::clockBeforeTheStartShowsLocalTime_data()
+{
+    QTest::addColumn<QByteArray>("zone"); // as TZ gives it
+    QTest::addColumn<QString>("text");
+
+    // At 1:07:42 UTC; a half-hour offset shows in the minutes.
+    QTest::newRow("UTC") << QByteArray("UTC0") << "07:42";
+    QTest::newRow("east of Greenwich") << QByteArray("XST-5:30") << "37:42";
+    QTest::newRow("west, the day before") << QByteArray("YST+3:30") << ":37:42";
+}
+
+void TestDiceAndClock::clockBeforeTheStartShowsLocalTime()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, text);
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    ::tzset();
+
+    const auto now = system_clock::time_point(hours(24 * 20000) + 1h + 7min + 42s + 300ms);
+    const std::string shown = kwintop::clockText(now, system_clock::time_point{});
+    // Once the game has started, the elapsed time alone counts.
+    const std::string started = kwintop::clockText(now, now - 2min);
+
+    if (hadZone)
+        qputenv("TZ", oldZone);
+    else
+        qunsetenv("TZ");
+    ::tzset();
+    QCOMPARE(QString::fromStdString(shown), text);
+    QCOMPARE(QString::fromStdString(started), QStringLiteral("02:00"));
 }
 
 QTEST_APPLESS_MAIN(TestDiceAndClock)

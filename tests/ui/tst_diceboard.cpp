@@ -42,6 +42,8 @@ private slots:
     void picturePressWhileChoosing();
     void gameOverThenRestart();
     void unloadWritesTheColour();
+    void unknownColourStaysAsStored_data();
+    void unknownColourStaysAsStored();
 
 private:
     frmDice& openBoard(std::initializer_list<int> firstDice = {1, 2, 3, 4, 6});
@@ -205,13 +207,13 @@ void TestDiceBoard::loadSelectsStoredColour_data()
     QTest::newRow("blue") << "B" << "optBlue"
                           << QStringList{"imgBSix", "imgBSix", "imgBSix", "imgBTwo", "imgBTwo"}
                           << QByteArray("\"B\",1,1\r\n");
-    // An unknown colour selects nothing, writes nothing and leaves the
-    // pictures of the design, whatever the dice.
+    // An unknown colour selects nothing and writes nothing, and the dice
+    // show in white.
     QTest::newRow("unknown") << "G" << ""
-                             << QStringList{"imgWOne", "imgWThree", "imgWFive", "imgWThree", "imgWOne"}
+                             << QStringList{"imgWSix", "imgWSix", "imgWSix", "imgWTwo", "imgWTwo"}
                              << QByteArray();
     QTest::newRow("lower case") << "r" << ""
-                                << QStringList{"imgWOne", "imgWThree", "imgWFive", "imgWThree", "imgWOne"}
+                                << QStringList{"imgWSix", "imgWSix", "imgWSix", "imgWTwo", "imgWTwo"}
                                 << QByteArray();
 }
 
@@ -381,6 +383,50 @@ void TestDiceBoard::unloadWritesTheColour()
     QCOMPARE(BoardEnvironment::stored("Config/DieColor"), QStringLiteral("R"));
     QCOMPARE(BoardEnvironment::stored("Config/Warning"), QStringLiteral("1"));
     QCOMPARE(BoardEnvironment::stored("Config/Sound"), QStringLiteral("0"));
+}
+
+void TestDiceBoard::unknownColourStaysAsStored_data()
+{
+    QTest::addColumn<QByteArray>("line"); // as the player's settings file holds it
+
+    QTest::newRow("unknown letter") << QByteArray("DieColor=X");
+    QTest::newRow("a list, unquoted") << QByteArray("DieColor=R, B");
+    QTest::newRow("bytes that are no text") << QByteArray("DieColor=\x80\xff\x01\x7f");
+}
+
+void TestDiceBoard::unknownColourStaysAsStored()
+{
+    QFETCH(QByteArray, line);
+    const QString file = m_env->dir.filePath(QStringLiteral("config/Kwintop/Kwintop.conf"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Config]\n" + line + "\nWarning=1\n");
+    }
+    const QVariant before = QSettings(QStringLiteral("Kwintop"), QStringLiteral("Kwintop")).value("Config/DieColor");
+
+    // The pictures follow the dice, in white, from the first dice on.
+    openBoard({6, 6, 6, 2, 2});
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(picture(i), pictureName("W", i < 3 ? 6 : 2));
+    QTest::mousePress(get("cmdRoll"), Qt::LeftButton);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(picture(i), pictureName("W", state().DieVal[i]));
+
+    // Unload leaves the stored colour as it was, a change of the sound box
+    // notwithstanding.
+    QTest::mouseClick(get("chkSound"), Qt::LeftButton);
+    QVERIFY(m_board->close());
+    QCOMPARE(QSettings(QStringLiteral("Kwintop"), QStringLiteral("Kwintop")).value("Config/DieColor"), before);
+    QCOMPARE(BoardEnvironment::stored("Config/Sound"), QStringLiteral("0"));
+
+    // A colour the player picks replaces it.
+    openBoard();
+    QTest::mouseClick(get("optBlue"), Qt::LeftButton);
+    QCOMPARE(picture(0), pictureName("B", 1));
+    QVERIFY(m_board->close());
+    QCOMPARE(BoardEnvironment::stored("Config/DieColor"), QStringLiteral("B"));
 }
 
 QTEST_MAIN(TestDiceBoard)

@@ -293,6 +293,13 @@ void TestHint::theGameMovingOnPutsTheHintAway()
     QTest::mouseClick(window, Qt::LeftButton);
     QVERIFY(!window->isVisible());
 
+    // So does Esc, wherever the board's keyboard focus is.
+    window = hint(board.get());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && board->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+
     window = hint(board.get());
     press(board.get(), "cmdChance");
     QVERIFY(!window->isVisible());

@@ -5,6 +5,7 @@
 #include "frmNumbers.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,6 +71,7 @@ private slots:
     void accessCodeButton_data();
     void accessCodeButton();
     void accessCodeEntry();
+    void codeBoxIsBounded();
     void restartMidGameAfterAccessCode();
     void gameOverThenRestart();
     void clock();
@@ -579,6 +581,22 @@ void TestNumbersBoard::accessCodeEntry()
     QCOMPARE(status->caption(), QStringLiteral("Normal mode (after Unlimited) - 3 Rolls per turn - Score NOT saved"));
     QCOMPARE(status->palette().color(QPalette::WindowText), vb(0x008000));
     QCOMPARE(numeral(0)->palette().color(QPalette::WindowText), vb(0xC00000));
+}
+
+void TestNumbersBoard::codeBoxIsBounded()
+{
+    // A code is compared as a digest, so nothing longer than 255 characters
+    // is ever right: the box takes no more, and a paste beyond is cut.
+    openBoard();
+    auto* box = get<QLineEdit>("txtPswd");
+    QTest::mouseClick(get("cmdPW"), Qt::LeftButton);
+    QTest::keyClicks(box, "ab");
+    QGuiApplication::clipboard()->setText(QString(1000, QLatin1Char('x')));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->text(), QStringLiteral("ab") + QString(253, QLatin1Char('x')));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(state().RollsAllowed, int16_t(3));
+    QVERIFY(box->text().isEmpty());
 }
 
 void TestNumbersBoard::restartMidGameAfterAccessCode()

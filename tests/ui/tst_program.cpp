@@ -1,4 +1,5 @@
 #include "BoardEnvironment.h"
+#include "OrderlyExit.h"
 #include "Program.h"
 #include "frmDice.h"
 #include "frmHighScores.h"
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+
+#include <csignal>
 
 using namespace kwintop;
 
@@ -29,6 +32,8 @@ private slots:
     void wholeGameEntersTheTopTwenty();
     void hintedGameIsNotEntered_data();
     void hintedGameIsNotEntered();
+    void signalAtTheNamePromptKeepsTheEntry();
+    void sessionSaveKeepsTheBoardInUse();
 
 private:
     // Rolls once and fills the first open box, turn after turn, with the
@@ -210,6 +215,59 @@ void TestProgram::hintedGameIsNotEntered()
              QStringLiteral("A hint was shown in this game, so your score will not be saved."));
     QVERIFY(!QFile::exists(m_env->dir.filePath(QStringLiteral("kwintop.dat"))));
     QVERIFY(!QFile::exists(m_env->dir.filePath(QStringLiteral("kwintop.bak"))));
+}
+
+void TestProgram::signalAtTheNamePromptKeepsTheEntry()
+{
+    // SIGTERM while the name prompt of a finished game is open: the name it
+    // shows is entered, the top-twenty window that follows is closed, and
+    // the boards close as at Exit, writing the settings.
+    BoardEnvironment::store("Config/Warning", QStringLiteral("0"));
+    auto program = startOn(Program::BoardChoice::Numbers);
+    OrderlyExit orderlyExit(*program);
+    frmNumbers* board = program->numbersBoard();
+    control<QCheckBox>(board, "chkSound")->setCheckState(Qt::Unchecked);
+
+    bool signalled = false;
+    QTimer typist;
+    typist.setInterval(10);
+    connect(&typist, &QTimer::timeout, [&] {
+        auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        if (input && !signalled) {
+            signalled = true;
+            input->setTextValue(QStringLiteral("Typed so far"));
+            std::raise(SIGTERM);
+        }
+    });
+    typist.start();
+    playToTheEnd(board);
+    QTRY_VERIFY(!board->isVisible());
+    typist.stop();
+
+    QVERIFY(signalled);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!program->diceBoard().isVisible());
+    QFile list(m_env->dir.filePath(QStringLiteral("kwintop.dat")));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QByteArray first = list.readLine();
+    QVERIFY2(first.contains(",\"Typed so far\",3,\""), first.constData());
+    QCOMPARE(BoardEnvironment::stored("Config/Sound"), QStringLiteral("0"));
+    QCOMPARE(BoardEnvironment::stored("Config/Warning"), QStringLiteral("0"));
+}
+
+void TestProgram::sessionSaveKeepsTheBoardInUse()
+{
+    // The session manager's save writes as an exit would, the hidden dice
+    // board first, and closes nothing.
+    auto program = startOn(Program::BoardChoice::Numbers);
+    control<QCheckBox>(&program->diceBoard(), "chkSound")->setCheckState(Qt::Checked);
+    control<QCheckBox>(program->numbersBoard(), "chkSound")->setCheckState(Qt::Unchecked);
+
+    program->saveSettings();
+
+    QCOMPARE(BoardEnvironment::stored("Config/Sound"), QStringLiteral("0"));
+    QVERIFY(program->numbersBoard()->isVisible());
+    QVERIFY(m_sound->calls.empty());
 }
 
 QTEST_MAIN(TestProgram)

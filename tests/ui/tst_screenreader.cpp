@@ -79,11 +79,11 @@ void TestScreenReader::diceSayWhatTheyShow_data()
                            << QStringList{"Die 1: one", "Die 2: two", "Die 3: three", "Die 4: four", "Die 5: six"};
     QTest::newRow("red") << "R" << QList<int>{6, 6, 5, 5, 2}
                          << QStringList{"Die 1: six", "Die 2: six", "Die 3: five", "Die 4: five", "Die 5: two"};
-    // An unknown colour leaves the design's pictures up, whatever the dice;
-    // the names tell what the player sees.
+    // An unknown colour shows the dice in white; the names tell what the
+    // player sees.
     QTest::newRow("unknown colour") << "G" << QList<int>{6, 6, 6, 2, 2}
-                                    << QStringList{"Die 1: one", "Die 2: three", "Die 3: five", "Die 4: three",
-                                                   "Die 5: one"};
+                                    << QStringList{"Die 1: six", "Die 2: six", "Die 3: six", "Die 4: two",
+                                                   "Die 5: two"};
 }
 
 void TestScreenReader::diceSayWhatTheyShow()

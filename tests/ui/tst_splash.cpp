@@ -261,7 +261,7 @@ void TestSplash::choice_data()
 {
     QTest::addColumn<Act>("act");
     QTest::addColumn<QString>("target"); // a control, or empty for the window
-    QTest::addColumn<int>("input");      // mouse button or key
+    QTest::addColumn<int>("input");      // mouse button, or key with its modifiers
     QTest::addColumn<Opens>("opens");
 
     const int left = Qt::LeftButton, right = Qt::RightButton, middle = Qt::MiddleButton;
@@ -278,6 +278,11 @@ void TestSplash::choice_data()
     QTest::newRow("enter") << Act::Key << "" << int(Qt::Key_Return) << Opens::Dice;
     QTest::newRow("escape") << Act::Key << "" << int(Qt::Key_Escape) << Opens::Dice;
     QTest::newRow("shift alone") << Act::Key << "" << int(Qt::Key_Shift) << Opens::Nothing;
+    QTest::newRow("Shift+letter") << Act::Key << "" << (int(Qt::ShiftModifier) | Qt::Key_Q) << Opens::Dice;
+    // These type no character, though the platform reports the letter.
+    QTest::newRow("Alt+letter") << Act::Key << "" << (int(Qt::AltModifier) | Qt::Key_Q) << Opens::Nothing;
+    QTest::newRow("Ctrl+letter") << Act::Key << "" << (int(Qt::ControlModifier) | Qt::Key_Q) << Opens::Nothing;
+    QTest::newRow("logo key+letter") << Act::Key << "" << (int(Qt::MetaModifier) | Qt::Key_Q) << Opens::Nothing;
     QTest::newRow("arrow") << Act::Key << "" << int(Qt::Key_Left) << Opens::Nothing;
 
     QTest::newRow("die") << Act::Click << "lblDice" << left << Opens::Dice;
@@ -308,7 +313,10 @@ void TestSplash::choice()
     switch (act) {
     case Act::PressWindow: QTest::mousePress(splash(), button, {}, QPoint(5, 5)); break;
     case Act::PressTitle: QTest::mousePress(control(splash(), target), button); break;
-    case Act::Key: QTest::keyClick(splash(), static_cast<Qt::Key>(input)); break;
+    case Act::Key:
+        QTest::keyClick(splash(), static_cast<Qt::Key>(input & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(input & Qt::KeyboardModifierMask));
+        break;
     case Act::Click: QTest::mouseClick(control(splash(), target), button); break;
     }
     verifyOpened(opens);
