@@ -23,10 +23,10 @@ private:
     bool check(int argc, char** argv);
     bool xReachable(const char* display);
 
-    // The X connection that answered stays open as long as this object (until
-    // the application has connected): an
-    // X server resets when its last client leaves (Xvfb does, with no
-    // window manager), and Qt's connection would come in just then.
+    // The X connection that answered stays open as long as this object, which
+    // main keeps until the application has connected: an X server resets when
+    // its last client leaves (Xvfb does, with no window manager), and Qt's
+    // connection would come in just then.
     xcb_connection_t* m_x = nullptr;
     bool m_reachable = false;
 };
