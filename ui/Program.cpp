@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "BestPlayCache.h"
 #include "GameOver.h"
 #include "InputBox.h"
 #include "Sound.h"
@@ -17,6 +18,7 @@ Program::Program(std::unique_ptr<Sound> sound, std::unique_ptr<RandomSource> boa
     : m_soundWindow(std::make_unique<frmSound>())
     , m_soundOverride(std::move(sound))
     , m_boardDraw(boardDraw ? std::move(boardDraw) : std::make_unique<ClockRandom>())
+    , m_strategy({}, BestPlayCache(BestPlayCache::defaultFolder()).maker())
     , m_history(GameHistory(), [this](int rolls) { return m_strategy.table(rolls); })
 {
 }
