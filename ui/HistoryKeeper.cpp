@@ -8,10 +8,11 @@
 
 namespace kwintop {
 
-HistoryKeeper::HistoryKeeper(GameHistory file, GameReview::Tables tables, QObject* parent)
+HistoryKeeper::HistoryKeeper(GameHistory file, GameReview::Tables tables, Failed failed, QObject* parent)
     : QObject(parent)
     , m_file(std::move(file))
     , m_tables(std::move(tables))
+    , m_failed(std::move(failed))
     , m_timer(new QTimer(this))
 {
     m_timer->setInterval(WaitMs);
@@ -29,12 +30,13 @@ HistoryKeeper::~HistoryKeeper()
 
 bool HistoryKeeper::review(HistoryRecord& record, const std::vector<Decision>& decisions) const
 {
-    if (record.reviewRolls(decisions) == 0)
+    const int rolls = record.reviewRolls(decisions);
+    if (rolls == 0)
         return true;
     const GameReview r = GameReview::of(decisions, m_tables);
     if (r.ready)
         record.pointsLost = r.totalCost;
-    return r.ready;
+    return r.ready || (m_failed && m_failed(rolls));
 }
 
 void HistoryKeeper::gameEnded(const Game& game, ModKwintop& mod, BoardOperations& board, const std::string& boardName,

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,11 @@ public:
     static constexpr const char* WriteFailedText = "Your game could not be added to kwintop-history.csv.";
     static constexpr int WaitMs = 250; // how often a waiting line looks for its table
 
-    HistoryKeeper(GameHistory file, GameReview::Tables tables, QObject* parent = nullptr);
+    // `failed` tells a table that will never come (no memory, no thread):
+    // a line waiting for it is written without the figure.
+    using Failed = std::function<bool(int rollsPerTurn)>;
+
+    HistoryKeeper(GameHistory file, GameReview::Tables tables, Failed failed = {}, QObject* parent = nullptr);
     ~HistoryKeeper() override;
     HistoryKeeper(const HistoryKeeper&) = delete;
     HistoryKeeper& operator=(const HistoryKeeper&) = delete;
@@ -54,12 +59,14 @@ private:
         const Game* game;
         BoardOperations* board;
     };
-    // Fills in the figure when the tables allow; false while one is missing.
+    // Fills in the figure when the tables allow; false while one is still
+    // to come.
     bool review(HistoryRecord& record, const std::vector<Decision>& decisions) const;
     void retry();
 
     GameHistory m_file;
     GameReview::Tables m_tables;
+    Failed m_failed;
     std::vector<Waiting> m_waiting;
     QTimer* m_timer;
 };

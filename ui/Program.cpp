@@ -19,7 +19,8 @@ Program::Program(std::unique_ptr<Sound> sound, std::unique_ptr<RandomSource> boa
     , m_soundOverride(std::move(sound))
     , m_boardDraw(boardDraw ? std::move(boardDraw) : std::make_unique<ClockRandom>())
     , m_strategy({}, BestPlayCache(BestPlayCache::defaultFolder()).maker())
-    , m_history(GameHistory(), [this](int rolls) { return m_strategy.table(rolls); })
+    , m_history(GameHistory(), [this](int rolls) { return m_strategy.table(rolls); },
+                [this](int rolls) { return m_strategy.failed(rolls); })
 {
 }
 

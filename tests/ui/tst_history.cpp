@@ -280,6 +280,14 @@ void TestHistory::aLineWaitsForItsTable()
     QCOMPARE(lines.size(), std::size_t(2));
     QVERIFY(!lines[1].pointsLost);
     QCOMPARE(lines[1].total, 397);
+
+    // A table that will never come: written at once, without the figure.
+    HistoryKeeper keeper(GameHistory(), tables, [](int) { return true; });
+    Played played(keeper, QDir(m_dir->path()), "dice", "");
+    played.wholeGame(nullptr, false, false);
+    QCOMPARE(keeper.waiting(), std::size_t(0));
+    QCOMPARE(GameHistory().read().size(), std::size_t(3));
+    QVERIFY(!GameHistory().read()[2].pointsLost);
 }
 
 void TestHistory::aFailedWriteLeavesTheResultAlone()
