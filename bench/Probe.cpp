@@ -31,8 +31,9 @@
 // Idle: with --board, picks the board as above; then waits until the work
 // the game does in the background at the lowest priority (the best play,
 // on threads at SCHED_IDLE) is over, at most five minutes, and reports how
-// long it went on after the board was open, prepare_s, and the CPU time it
-// took, prepare_cpu_ms; then waits SECONDS and reports the CPU time used
+// long it went on after the board was open, prepare_s, and the CPU time
+// the program used meanwhile, prepare_cpu_ms (utime + stime, which unlike
+// schedstat keeps the time of threads that have ended); then waits SECONDS and reports the CPU time used
 // meanwhile: idle_cpu_ms from utime + stime of /proc/PID/stat (in clock
 // ticks), idle_run_ms from schedstat (in ns, all threads).
 #include <X11/Xlib.h>
@@ -424,7 +425,8 @@ int idle(Probe& probe, int seconds, int board)
             return 1;
         probe.settle(500);
     }
-    const double openAt = nowMs(), openRun = runMs(probe.pid());
+    // From /proc/PID/stat, which keeps the time of threads that have ended.
+    const double openAt = nowMs(), openTicks = cpuTicksMs(probe.pid());
     // The background thread may take a moment to lower itself after the
     // board shows: it is looked for a little before its end is waited for.
     for (int i = 0; i < 10 && lowestPriorityThreads(probe.pid()) == 0; ++i)
@@ -432,7 +434,8 @@ int idle(Probe& probe, int seconds, int board)
     while (lowestPriorityThreads(probe.pid()) > 0 && nowMs() - openAt < 300000)
         usleep(100000);
     if (board >= 0)
-        std::printf("prepare_s=%.1f\nprepare_cpu_ms=%.0f\n", (nowMs() - openAt) / 1000, runMs(probe.pid()) - openRun);
+        std::printf("prepare_s=%.1f\nprepare_cpu_ms=%.0f\n", (nowMs() - openAt) / 1000,
+                    cpuTicksMs(probe.pid()) - openTicks);
 
     const double ticks = cpuTicksMs(probe.pid()), run = runMs(probe.pid());
     sleep(unsigned(seconds));
