@@ -43,4 +43,9 @@ std::string folderOf(const std::string& path);
 // its folder, or empty when none could be made whole.
 std::string keepCopy(int fd, const std::string& path, const std::string& suffix);
 
+// A descriptor open for appending (O_APPEND) and reading on the regular
+// file at `path`, created empty when nothing stands there; -1 when there is
+// none and none can be made. The caller owns the descriptor.
+int openForAppending(const std::string& path);
+
 } // namespace kwintop::namedfile

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HighScoreFile.h"
+#include "HistoryKeeper.h"
 #include "ModKwintop.h"
 #include "RandomSource.h"
 #include "SettingsStore.h"
@@ -81,6 +82,7 @@ private:
     std::unique_ptr<frmNumbers> m_numbers;
     std::unique_ptr<frmSplash> m_splash;
     Board* m_inUse = nullptr; // the board shown, once there is one
+    HistoryKeeper m_history; // last: a line still waiting at the end needs the boards and the tables
 };
 
 } // namespace kwintop
