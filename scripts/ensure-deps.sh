@@ -12,6 +12,7 @@ set -euo pipefail
 build_pkgs=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
+  qt6-charts-dev libqt6opengl6-dev
   libpulse-dev libsndfile1-dev libfontconfig-dev
   fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-dejavu-core
 )
