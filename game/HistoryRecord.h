@@ -1,10 +1,14 @@
 #pragma once
 
+#include "Decision.h"
 #include "GameState.h"
+#include "ModKwintop.h"
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kwintop {
 
@@ -21,6 +25,20 @@ struct HistoryRecord {
     std::string gameTime;             // as the clock showed it
     bool hinted = false;
     std::optional<double> pointsLost; // none with unlimited rolls or after a change of mode
+
+    // The record of a game that has just ended, as its board and the
+    // program's values show it; pointsLost is left for the review.
+    static HistoryRecord of(const GameState& state, const ModKwintop& mod, const std::string& board, bool hinted,
+                            std::chrono::system_clock::time_point finished);
+
+    // The rolls per turn the review prices this game at: 3 or 5 when every
+    // choice in it was made at the rolls the record names, otherwise 0 (no
+    // figure: unlimited rolls, or the mode changed during the game).
+    int reviewRolls(const std::vector<Decision>& decisions) const;
 };
+
+// Local time as ISO 8601 to the second with the offset from UTC:
+// "2026-12-17T11:28:21+01:00".
+std::string isoLocalTime(std::chrono::system_clock::time_point when);
 
 } // namespace kwintop

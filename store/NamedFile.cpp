@@ -284,4 +284,23 @@ bool replaceWhole(const std::string& path, std::string_view bytes)
     return ok;
 }
 
+int openForAppending(const std::string& path)
+{
+    // Twice at most: a file another process creates between the look and
+    // the creation is then opened as it stands.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        struct stat found {};
+        if (::lstat(path.c_str(), &found) == 0) {
+            const std::string file = regularFileAt(path, found);
+            return file.empty() ? -1 : openRegular(file, O_RDWR | O_APPEND);
+        }
+        if (errno != ENOENT)
+            return -1;
+        const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 } // namespace kwintop::namedfile

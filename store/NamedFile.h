@@ -33,4 +33,9 @@ int openForReading(const std::string& path);
 // False when nothing was written.
 bool replaceWhole(const std::string& path, std::string_view bytes);
 
+// A descriptor open for appending (O_APPEND) and reading on the regular
+// file at `path`, created empty when nothing stands there; -1 when there is
+// none and none can be made. The caller owns the descriptor.
+int openForAppending(const std::string& path);
+
 } // namespace kwintop::namedfile

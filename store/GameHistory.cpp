@@ -1,0 +1,278 @@
+#include "GameHistory.h"
+
+#include "NamedFile.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kwintop {
+
+namespace {
+
+constexpr int FieldCount = 22;
+// More than any real history; a file past this is not ours to read.
+constexpr off_t MaxFileBytes = 64L * 1024 * 1024;
+constexpr int MaxTotal = 32767;
+// Another program holds the lock only for one write; one that keeps it
+// longer is not waited for past this.
+constexpr auto LockPatience = std::chrono::seconds(1);
+constexpr auto LockRetry = std::chrono::milliseconds(5);
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+// The lock, or false when another program keeps it too long. It goes with
+// the descriptor.
+bool lock(int fd, int kind)
+{
+    const auto until = std::chrono::steady_clock::now() + LockPatience;
+    for (;;) {
+        if (::flock(fd, kind | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(LockRetry);
+    }
+}
+
+std::vector<std::string_view> split(std::string_view line)
+{
+    std::vector<std::string_view> fields;
+    for (;;) {
+        const auto comma = line.find(',');
+        fields.push_back(line.substr(0, comma));
+        if (comma == std::string_view::npos)
+            return fields;
+        line.remove_prefix(comma + 1);
+    }
+}
+
+bool whole(std::string_view text, int low, int high, int& out)
+{
+    if (text.empty() || text.size() > 6 || (text.size() > 1 && text[0] == '0'))
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc() && end == text.data() + text.size() && out >= low && out <= high;
+}
+
+bool digits(std::string_view text, std::size_t at, std::size_t count)
+{
+    for (std::size_t i = at; i < at + count; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// "2026-12-17T10:28:21+01:00"
+bool finishedForm(std::string_view t)
+{
+    return t.size() == 25 && digits(t, 0, 4) && t[4] == '-' && digits(t, 5, 2) && t[7] == '-' && digits(t, 8, 2)
+        && t[10] == 'T' && digits(t, 11, 2) && t[13] == ':' && digits(t, 14, 2) && t[16] == ':' && digits(t, 17, 2)
+        && (t[19] == '+' || t[19] == '-') && digits(t, 20, 2) && t[22] == ':' && digits(t, 23, 2);
+}
+
+// The clock's text: "07:42", or ":07:42" past ten hours.
+bool clockForm(std::string_view t)
+{
+    if (t.size() != 5 && t.size() != 6)
+        return false;
+    const std::size_t at = t.size() - 5;
+    return (at == 0 || t[0] == ':') && digits(t, at, 2) && t[at + 2] == ':' && digits(t, at + 3, 2);
+}
+
+// The most each box can hold: boxes 0..5 count one face, the others follow
+// the scorecard.
+constexpr int BoxMost[ScoredBoxCount] = {5, 10, 15, 20, 25, 30, 30, 30, 25, 30, 40, 50, 30};
+
+bool boxValue(int box, int points)
+{
+    if (points < 0 || points > BoxMost[box])
+        return false;
+    if (box <= Sixes)
+        return points % (box + 1) == 0;
+    switch (box) {
+    case FullHouseBox: return points == 0 || points == 25;
+    case SmallStraight: return points == 0 || points == 30;
+    case LargeStraight: return points == 0 || points == 40;
+    case KwintopBox: return points == 0 || points == 50;
+    default: return points == 0 || points >= 5;
+    }
+}
+
+} // namespace
+
+GameHistory::GameHistory(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+std::string GameHistory::line(const HistoryRecord& r)
+{
+    std::string s = r.finished + ',' + r.board + ',' + r.rolls + ',' + std::to_string(r.total);
+    for (int box = Ones; box <= Sixes; ++box)
+        s += ',' + std::to_string(r.boxes[box]);
+    s += ',' + std::to_string(r.bonus);
+    for (int box = ThreeOfAKind; box <= ChanceBox; ++box)
+        s += ',' + std::to_string(r.boxes[box]);
+    s += ',' + std::to_string(r.extra) + ',' + r.gameTime + ',' + (r.hinted ? '1' : '0') + ',';
+    if (r.pointsLost) {
+        // to_chars, unlike printf, writes a point whatever the locale.
+        char buf[32];
+        const auto [end, error] = std::to_chars(buf, buf + sizeof buf, *r.pointsLost, std::chars_format::fixed, 2);
+        if (error == std::errc())
+            s.append(buf, end);
+    }
+    return s;
+}
+
+std::optional<HistoryRecord> GameHistory::parse(std::string_view text)
+{
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    const std::vector<std::string_view> f = split(text);
+    if (f.size() != FieldCount)
+        return std::nullopt;
+
+    HistoryRecord r;
+    if (!finishedForm(f[0]) || (f[1] != "numbers" && f[1] != "dice")
+        || (f[2] != "3" && f[2] != "5" && f[2] != "unlimited") || !clockForm(f[19]) || (f[20] != "0" && f[20] != "1"))
+        return std::nullopt;
+    r.finished = f[0];
+    r.board = f[1];
+    r.rolls = f[2];
+    r.gameTime = f[19];
+    r.hinted = f[20] == "1";
+
+    if (!whole(f[3], 0, MaxTotal, r.total) || !whole(f[10], 0, 35, r.bonus) || (r.bonus != 0 && r.bonus != 35)
+        || !whole(f[18], 0, MaxTotal, r.extra) || r.extra % 100 != 0)
+        return std::nullopt;
+    int sum = r.bonus + r.extra;
+    for (int box = Ones; box < ScoredBoxCount; ++box) {
+        // The bonus sits between Sixes and the lower boxes.
+        const std::string_view field = f[box <= Sixes ? 4 + box : 5 + box];
+        if (!whole(field, 0, BoxMost[box], r.boxes[box]) || !boxValue(box, r.boxes[box]))
+            return std::nullopt;
+        sum += r.boxes[box];
+    }
+    // The game's totals stop at 32767.
+    if (r.total != std::min(sum, MaxTotal))
+        return std::nullopt;
+
+    if (!f[21].empty()) {
+        if (r.rolls == "unlimited")
+            return std::nullopt;
+        double lost = 0;
+        const auto [end, error] = std::from_chars(f[21].data(), f[21].data() + f[21].size(), lost,
+                                                  std::chars_format::fixed);
+        if (error != std::errc() || end != f[21].data() + f[21].size() || !std::isfinite(lost) || lost < 0)
+            return std::nullopt;
+        r.pointsLost = lost;
+    }
+    return r;
+}
+
+bool GameHistory::append(const HistoryRecord& record) const
+{
+    Descriptor fd(namedfile::openForAppending(m_path));
+    if (fd.get() < 0 || !lock(fd.get(), LOCK_EX))
+        return false;
+
+    std::string bytes;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return false;
+    if (st.st_size == 0) {
+        bytes = std::string(Header) + '\n';
+    } else {
+        // A line cut short (a full disk, a crash) is left as it is, but ours
+        // must not run on from it.
+        char last = '\n';
+        if (::pread(fd.get(), &last, 1, st.st_size - 1) != 1)
+            return false;
+        if (last != '\n')
+            bytes = "\n";
+    }
+    bytes += line(record) + '\n';
+
+    std::string_view rest = bytes;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return ::close(fd.release()) == 0;
+}
+
+std::vector<HistoryRecord> GameHistory::read() const
+{
+    std::vector<HistoryRecord> records;
+    Descriptor fd(namedfile::openForReading(m_path));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || st.st_size > MaxFileBytes)
+        return records;
+    // A game being added in another program is waited for; a lock kept for
+    // long is not, and the file is read as it stands.
+    lock(fd.get(), LOCK_SH);
+
+    std::string text;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        text.append(buf, static_cast<std::size_t>(n));
+        if (text.size() > static_cast<std::size_t>(MaxFileBytes))
+            return records;
+    }
+
+    std::string_view rest = text;
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") // a byte-order mark a spreadsheet may add
+        rest.remove_prefix(3);
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        const std::string_view one = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (auto record = parse(one))
+            records.push_back(std::move(*record));
+    }
+    return records;
+}
+
+} // namespace kwintop

@@ -1,0 +1,248 @@
+#include "GameHistory.h"
+
+#include "PathKinds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kwintop;
+
+Q_DECLARE_METATYPE(HistoryRecord)
+
+namespace {
+
+HistoryRecord sample()
+{
+    HistoryRecord r;
+    r.finished = "2026-12-17T11:28:21+01:00";
+    r.board = "numbers";
+    r.rolls = "3";
+    r.boxes = {3, 6, 9, 12, 15, 18, 24, 0, 25, 30, 40, 50, 22};
+    r.bonus = 35;
+    r.extra = 0;
+    r.total = 3 + 6 + 9 + 12 + 15 + 18 + 35 + 24 + 0 + 25 + 30 + 40 + 50 + 22;
+    r.gameTime = "07:42";
+    r.hinted = false;
+    r.pointsLost = 12.345;
+    return r;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool same(const HistoryRecord& a, const HistoryRecord& b)
+{
+    return a.finished == b.finished && a.board == b.board && a.rolls == b.rolls && a.total == b.total
+        && a.boxes == b.boxes && a.bonus == b.bonus && a.extra == b.extra && a.gameTime == b.gameTime
+        && a.hinted == b.hinted && a.pointsLost.has_value() == b.pointsLost.has_value()
+        && (!a.pointsLost || std::abs(*a.pointsLost - *b.pointsLost) < 0.005);
+}
+
+} // namespace
+
+class TestGameHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lineFollowsTheHeader_data();
+    void lineFollowsTheHeader();
+    void damagedLinesAreSkippedAndKept();
+    void lineCutShortDoesNotSwallowTheNext();
+    void pathKinds_data();
+    void pathKinds();
+    void twoProcessesNeverInterleave();
+};
+
+void TestGameHistory::lineFollowsTheHeader_data()
+{
+    QTest::addColumn<HistoryRecord>("record");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("three rolls, numbers, figure rounded to two places")
+        << sample()
+        << "2026-12-17T11:28:21+01:00,numbers,3,289,3,6,9,12,15,18,35,24,0,25,30,40,50,22,0,07:42,0,12.35";
+
+    HistoryRecord five = sample();
+    five.board = "dice";
+    five.rolls = "5";
+    five.hinted = true;
+    five.pointsLost = 0;
+    five.finished = "2027-01-02T23:59:59-03:30";
+    five.gameTime = ":07:42";
+    QTest::newRow("five rolls, dice, hinted, no loss, ten hours on the clock")
+        << five << "2027-01-02T23:59:59-03:30,dice,5,289,3,6,9,12,15,18,35,24,0,25,30,40,50,22,0,:07:42,1,0.00";
+
+    HistoryRecord unlimited = sample();
+    unlimited.rolls = "unlimited";
+    unlimited.pointsLost.reset();
+    unlimited.extra = 300;
+    unlimited.total += 300;
+    QTest::newRow("unlimited, extra box, no figure")
+        << unlimited << "2026-12-17T11:28:21+01:00,numbers,unlimited,589,3,6,9,12,15,18,35,24,0,25,30,40,50,22,300,07:42,0,";
+}
+
+void TestGameHistory::lineFollowsTheHeader()
+{
+    QFETCH(HistoryRecord, record);
+    QFETCH(QString, line);
+    QCOMPARE(QString::fromStdString(GameHistory::line(record)), line);
+    QCOMPARE(line.count(','), QString::fromLatin1(GameHistory::Header).count(','));
+
+    QTemporaryDir dir;
+    const GameHistory history(QFile::encodeName(dir.filePath("kwintop-history.csv")).toStdString());
+    QVERIFY(history.append(record));
+    QCOMPARE(readAll(dir.filePath("kwintop-history.csv")),
+             QByteArray(GameHistory::Header) + '\n' + line.toUtf8() + '\n');
+    const auto read = history.read();
+    QCOMPARE(read.size(), std::size_t(1));
+    QVERIFY(same(read[0], record));
+}
+
+void TestGameHistory::damagedLinesAreSkippedAndKept()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kwintop-history.csv");
+    const QByteArray good = QByteArray::fromStdString(GameHistory::line(sample()));
+    auto variant = [&good](const char* from, const char* to) {
+        QByteArray b = good;
+        return b.replace(from, to);
+    };
+    const QByteArray before = QByteArray(GameHistory::Header) + '\n' + good + '\n'
+        + good.left(good.size() / 2) + '\n'                      // cut short
+        + good + ",extra\n"                                       // a field too many
+        + variant(",numbers,", ",cards,") + '\n'                  // no such board
+        + variant(",3,289,", ",4,289,") + '\n'                    // no such mode
+        + variant(",289,", ",288,") + '\n'                        // total does not add up
+        + variant(",3,6,9,", ",3,7,9,") + '\n'                    // seven in the Twos
+        + variant(",12.35", ",12,35") + '\n'                      // a decimal comma
+        + variant(",12.35", ",-1.00") + '\n'                      // a loss below nothing
+        + variant("+01:00", "Z") + '\n'                           // not the time's form
+        + variant(",07:42,", ",7 min,") + '\n'                    // not the clock's form
+        + variant(",07:42,0,", ",07:42,2,") + '\n'                // hinted neither 0 nor 1
+        + "\n"                                                    // empty
+        + QByteArray("\xff\xfe garbage \x01\n")                   // not text at all
+        + good + "\r\n";                                          // a line edited elsewhere
+    QVERIFY(writeAll(path, before));
+
+    const GameHistory history(QFile::encodeName(path).toStdString());
+    QCOMPARE(history.read().size(), std::size_t(2));
+
+    HistoryRecord next = sample();
+    next.board = "dice";
+    QVERIFY(history.append(next));
+    const QByteArray after = readAll(path);
+    QVERIFY(after.startsWith(before));
+    QCOMPARE(after.mid(before.size()), QByteArray::fromStdString(GameHistory::line(next)) + '\n');
+    const auto read = history.read();
+    QCOMPARE(read.size(), std::size_t(3));
+    QCOMPARE(read[2].board, std::string("dice"));
+}
+
+void TestGameHistory::lineCutShortDoesNotSwallowTheNext()
+{
+    // A write cut off by a full disk or a crash leaves a line without its
+    // end; the next game starts a line of its own.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kwintop-history.csv");
+    const QByteArray cut = QByteArray(GameHistory::Header) + '\n' + "2026-12-17T11:28:21+01:00,numbers,3,2";
+    QVERIFY(writeAll(path, cut));
+    const GameHistory history(QFile::encodeName(path).toStdString());
+    QVERIFY(history.append(sample()));
+    QCOMPARE(readAll(path), cut + '\n' + QByteArray::fromStdString(GameHistory::line(sample())) + '\n');
+    QCOMPARE(history.read().size(), std::size_t(1));
+}
+
+void TestGameHistory::pathKinds_data()
+{
+    QTest::addColumn<PathKind>("kind");
+    QTest::addColumn<bool>("usable");
+    pathkinds::addRows([](const char* tag, PathKind kind, bool usable) { QTest::newRow(tag) << kind << usable; });
+}
+
+void TestGameHistory::pathKinds()
+{
+    QFETCH(PathKind, kind);
+    QFETCH(bool, usable);
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("kwintop-history.csv");
+    const QByteArray existing = QByteArray(GameHistory::Header) + '\n' + QByteArray::fromStdString(GameHistory::line(sample())) + '\n';
+    const QString why = pathkinds::make(QDir(dir.path()), name, kind, existing);
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+    const auto rescue = pathkinds::rescueFor(QDir(dir.path()), name, kind);
+
+    const GameHistory history(QFile::encodeName(dir.filePath(name)).toStdString());
+    QCOMPARE(history.read().size(), std::size_t(usable ? 1 : 0));
+    // A missing file is made; anything else the game may not use is left
+    // alone and the write fails.
+    const bool writable = usable || kind == PathKind::Missing;
+    QCOMPARE(history.append(sample()), writable);
+    QCOMPARE(history.read().size(), std::size_t(usable ? 2 : writable ? 1 : 0));
+    if (kind != PathKind::Missing)
+        QVERIFY(pathkinds::unchanged(QDir(dir.path()), name, kind));
+    if (kind == PathKind::ForeignLink)
+        QCOMPARE(readAll(pathkinds::linkTarget(QDir(dir.path()), name)), existing);
+    if (rescue)
+        QVERIFY(!rescue->blocked());
+}
+
+void TestGameHistory::twoProcessesNeverInterleave()
+{
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.filePath("kwintop-history.csv")).toStdString();
+    constexpr int Lines = 400;
+
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        QVERIFY(children[c] >= 0);
+        if (children[c] == 0) {
+            HistoryRecord r = sample();
+            r.board = c == 0 ? "numbers" : "dice";
+            const GameHistory history(path);
+            int failed = 0;
+            for (int i = 0; i < Lines; ++i) {
+                r.pointsLost = i;
+                failed += !history.append(r);
+            }
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    const QList<QByteArray> lines = readAll(dir.filePath("kwintop-history.csv")).split('\n');
+    QCOMPARE(lines.size(), 1 + 2 * Lines + 1); // the header, every game, and nothing after the last line feed
+    QCOMPARE(lines.front(), QByteArray(GameHistory::Header));
+    QVERIFY(lines.back().isEmpty());
+    // Each program's lines come whole and in its own order.
+    int next[2] = {0, 0};
+    for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+        const auto r = GameHistory::parse(lines[i].toStdString());
+        QVERIFY2(r, lines[i].constData());
+        const int c = r->board == "numbers" ? 0 : 1;
+        QCOMPARE(*r->pointsLost, double(next[c]++));
+    }
+    QCOMPARE(next[0], Lines);
+    QCOMPARE(next[1], Lines);
+}
+
+QTEST_GUILESS_MAIN(TestGameHistory)
+#include "tst_gamehistory.moc"
