@@ -92,14 +92,25 @@ int quantile(const std::vector<double>& totalShare, double share)
     return static_cast<int>(totalShare.size()) - 1;
 }
 
-// A step of 1, 2 or 5 times a power of ten that marks a game axis about
-// ten times.
-int tickStep(int games)
+// A step of 1, 2 or 5 times a power of ten that marks a span at most
+// `marks` times.
+int tickStep(double span, int marks)
 {
     for (int step = 1;; step *= 10)
         for (int m : {1, 2, 5})
-            if (games <= 10 * m * step)
+            if (span <= marks * m * step)
                 return m * step;
+}
+
+// An axis from 0 with a mark at every whole step, up to a little above top.
+void wholeSteps(QValueAxis* axis, double top, int marks)
+{
+    const int step = tickStep(top * 1.1, marks);
+    axis->setRange(0, std::max(1.0, std::ceil(top * 1.1 / step)) * step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(QStringLiteral("%d"));
 }
 
 } // namespace
@@ -398,8 +409,7 @@ void frmStats::fillTotals(Page& page, const ModeStats& s, const BestPlayFigures*
         chart->addAxis(y, Qt::AlignLeft);
     }
     bars->attachAxis(y);
-    y->setRange(0, std::max(1.0, std::ceil(top * 1.1)));
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    wholeSteps(y, top, 6);
     y->setTitleText(QStringLiteral("Games"));
     smallLabels(y);
 
@@ -440,12 +450,11 @@ void frmStats::fillLost(Page& page, const ModeStats& s)
     x->setLabelFormat(QStringLiteral("%d"));
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickAnchor(0);
-    x->setTickInterval(tickStep(games));
+    x->setTickInterval(tickStep(games, 10));
     x->setTitleText(QStringLiteral("Game (of those with the figure, oldest first)"));
     smallLabels(x);
     auto* y = new QValueAxis;
-    y->setRange(0, std::ceil(top * 1.1));
-    y->setLabelFormat(QStringLiteral("%.0f"));
+    wholeSteps(y, top, 6);
     y->setTitleText(QStringLiteral("Points"));
     smallLabels(y);
     chart->addAxis(x, Qt::AlignBottom);
