@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -102,6 +104,7 @@ private slots:
     void tablesComeOneAfterTheOther();
     void aFailedSolveIsReported();
     void closingStopsWorkInProgress();
+    void preparedWorkGivesWayToEveryOther();
 };
 
 void TestStrategyLibrary::nothingHappensUntilAsked()
@@ -175,6 +178,44 @@ void TestStrategyLibrary::closingStopsWorkInProgress()
         QVERIFY(waitFor([&] { return gate.askedCount() == 1; }));
     } // never released: only the cancel ends the solve
     QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::seconds(5));
+}
+
+void TestStrategyLibrary::preparedWorkGivesWayToEveryOther()
+{
+    // Set going once the first board shows: both tables, then the figures
+    // of each, all at the lowest priority; then the thread is gone.
+    const int threads = threadCount();
+    std::mutex mutex;
+    std::vector<std::string> done;
+    std::vector<int> policies;
+    auto note = [&](const std::string& what) {
+        std::lock_guard lock(mutex);
+        done.push_back(what);
+        policies.push_back(sched_getscheduler(0));
+    };
+    StrategyLibrary library(
+        [&](int rolls, const std::atomic<bool>& cancel) {
+            note("table " + std::to_string(rolls));
+            return StrategyTable::solve(rolls, &cancel);
+        },
+        [&](const StrategyTable& table, const std::atomic<bool>&) {
+            note("figures " + std::to_string(table.rollsPerTurn()));
+            auto figures = std::make_unique<BestPlayFigures>();
+            figures->rollsPerTurn = table.rollsPerTurn();
+            return figures;
+        });
+    QVERIFY(!library.figures(7));
+    library.prepare();
+    library.prepare();
+    QVERIFY(!library.figures(5)); // asked while waiting: nothing more
+    QVERIFY(waitFor([&] { return library.figures(5) != nullptr; }));
+    QCOMPARE(library.figures(5)->rollsPerTurn, 5);
+    QCOMPARE(library.figures(3)->rollsPerTurn, 3);
+    QVERIFY(library.table(3) && library.table(5));
+    std::lock_guard lock(mutex);
+    QCOMPARE(done, (std::vector<std::string>{"table 3", "table 5", "figures 3", "figures 5"}));
+    QCOMPARE(policies, std::vector<int>(4, SCHED_IDLE));
+    QVERIFY(waitFor([&] { return threadCount() == threads; }));
 }
 
 QTEST_APPLESS_MAIN(TestStrategyLibrary)

@@ -1,5 +1,6 @@
 // kwintop-strategy: the expected final score of the best play, and games
 // played by it through the rules engine.
+#include "BestPlay.h"
 #include "StrategyPlayer.h"
 #include "StrategyTable.h"
 
@@ -18,13 +19,20 @@ using namespace kwintop;
 namespace {
 
 const char* const Usage =
-    "Usage: kwintop-strategy [--rolls 3|5] [--simulate GAMES] [--seed NUMBER]\n"
+    "Usage: kwintop-strategy [--rolls 3|5] [--simulate GAMES] [--seed NUMBER] [--boxes]\n"
     "\n"
     "Works out the best play of Kwintop for 3 and 5 rolls per turn and prints\n"
     "the expected final score from the start of a game, the time the table\n"
     "took and its size. With --simulate, also plays that many games a mode\n"
     "through the game's own rules with the best play, and prints their mean,\n"
-    "its standard error and the largest score seen.\n";
+    "its standard error and the largest score seen. With --boxes, also prints\n"
+    "what the best play scores on average in every box, the bonus and the\n"
+    "extra box, worked out exactly from the table.\n";
+
+// The boxes as the boards caption them, then the bonus and the extra box.
+const char* const BoxCaptions[15] = {"Ones", "Twos", "Threes", "Fours", "Fives", "Sixes", "3 of Kind", "4 of Kind",
+                                     "Full House", "Sml Straight", "Lge Straight", "Kwintop", "Chance", "Bonus",
+                                     "Xtra Kwin"};
 
 bool number(const char* text, long long& out)
 {
@@ -49,8 +57,13 @@ int main(int argc, char* argv[])
     std::vector<int> modes{3, 5};
     long long games = 0;
     long long seed = 20240611;
+    bool boxes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--boxes") {
+            boxes = true;
+            continue;
+        }
         long long value = 0;
         const bool hasValue = i + 1 < argc && number(argv[i + 1], value);
         if (arg == "--help" || arg == "-h") {
@@ -80,6 +93,13 @@ int main(int argc, char* argv[])
                     rolls, table->expected(0, 0, false), took.count(), cpu, table->solvedStates(),
                     mebibytes(table->bytes()));
         std::fflush(stdout);
+
+        if (boxes) {
+            const auto figures = bestPlayFigures(*table, 0, 0);
+            for (int box = 0; box < 15; ++box)
+                std::printf("box %s: %.4f\n", BoxCaptions[box], figures->boxMeans[box]);
+            std::fflush(stdout);
+        }
 
         // A hint at its dearest: the first roll of a game, every roll still
         // to come.
