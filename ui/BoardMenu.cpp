@@ -21,8 +21,8 @@ BoardMenu::BoardMenu(QWidget& board, std::function<void()> showHint)
     m_menu = new QMenu(&board);
     m_menu->setObjectName(QStringLiteral("mnuBoard"));
     m_menu->setPalette(companion::palette());
-    // The keys are shown in the menu, and work while it is open; on the
-    // board itself they are read in eventFilter().
+    // The keys are shown in the menu; they work on the board and in the
+    // open menu through eventFilter(), not as shortcuts of their own.
     auto add = [this](const char* name, const char* text, QKeySequence key, auto slot) {
         QAction* a = m_menu->addAction(QString::fromLatin1(text));
         a->setObjectName(QString::fromLatin1(name));
@@ -38,6 +38,7 @@ BoardMenu::BoardMenu(QWidget& board, std::function<void()> showHint)
     add("mnuAbout", "About Kwintop", QKeySequence(), &BoardMenu::showAbout);
 
     board.installEventFilter(this);
+    m_menu->installEventFilter(this);
 }
 
 BoardMenu::~BoardMenu() = default;
@@ -133,6 +134,18 @@ QPoint BoardMenu::keyboardPosition() const
 
 bool BoardMenu::eventFilter(QObject* watched, QEvent* e)
 {
+    if (watched == m_menu && e->type() == QEvent::KeyPress) {
+        const QKeySequence key(static_cast<QKeyEvent*>(e)->keyCombination());
+        for (QAction* a : m_menu->actions()) {
+            if (!a->shortcut().isEmpty() && a->shortcut() == key) {
+                m_menu->close();
+                if (a->isEnabled())
+                    a->trigger();
+                return true;
+            }
+        }
+        return false;
+    }
     if (watched != &m_board)
         return false;
     switch (e->type()) {

@@ -351,19 +351,21 @@ void frmStats::fillTotals(Page& page, const ModeStats& s, const BestPlayFigures*
         return;
     }
 
-    // The bars span the player's totals and nearly all of best play's, at
-    // most 24 of them; whatever lies beyond falls in the end bars.
+    // The bars span the player's totals and nearly all of best play's;
+    // whatever lies beyond falls in the end bars.
     int low = *std::min_element(s.totals.begin(), s.totals.end());
     int high = *std::max_element(s.totals.begin(), s.totals.end());
     if (withBest) {
         low = std::min(low, quantile(best->totalShare, 0.005));
         high = std::max(high, quantile(best->totalShare, 0.995));
     }
-    low = low / BinWidth * BinWidth;
-    constexpr int MaxBins = 24;
-    const int bins = std::min(high / BinWidth - low / BinWidth + 1, MaxBins);
-    const bool overflow = (high - low) / BinWidth + 1 > MaxBins;
-    auto binOf = [&](int total) { return std::clamp((total - low) / BinWidth, 0, bins - 1); };
+    int width = 25;
+    while (width < 100 && high / width - low / width + 1 > MaxBars)
+        width *= 2;
+    low = low / width * width;
+    const bool overflow = high / width - low / width + 1 > MaxBars;
+    const int bins = std::min(high / width - low / width + 1, MaxBars);
+    auto binOf = [&](int total) { return std::clamp((total - low) / width, 0, bins - 1); };
 
     std::vector<double> counts(bins, 0.0), expected(bins, 0.0);
     for (int t : s.totals)
@@ -378,7 +380,7 @@ void frmStats::fillTotals(Page& page, const ModeStats& s, const BestPlayFigures*
     QStringList categories;
     for (int i = 0; i < bins; ++i) {
         *set << counts[i];
-        categories << QString::number(low + i * BinWidth) + (overflow && i == bins - 1 ? QStringLiteral("+") : QString());
+        categories << QString::number(low + i * width) + (overflow && i == bins - 1 ? QStringLiteral("+") : QString());
     }
     auto* bars = new QBarSeries;
     bars->setBarWidth(0.9);
@@ -387,7 +389,7 @@ void frmStats::fillTotals(Page& page, const ModeStats& s, const BestPlayFigures*
 
     auto* x = new QBarCategoryAxis;
     x->append(categories);
-    x->setTitleText(QStringLiteral("Total (from, in steps of %1)").arg(BinWidth));
+    x->setTitleText(QStringLiteral("Total (from, in steps of %1)").arg(width));
     smallLabels(x);
     chart->addAxis(x, Qt::AlignBottom);
     bars->attachAxis(x);

@@ -48,8 +48,9 @@ public:
 
     // How often to look for best play's figures while they are worked out.
     static constexpr int WaitMs = 500;
-    // The width of a bar of the spread of totals, in points.
-    static constexpr int BinWidth = 25;
+    // The spread of totals has at most this many bars, each 25, 50 or 100
+    // points wide, the narrowest that keeps to it.
+    static constexpr int MaxBars = 16;
 
 protected:
     void showEvent(QShowEvent* e) override;

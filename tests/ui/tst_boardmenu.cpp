@@ -166,7 +166,7 @@ void TestBoardMenu::cleanup()
 void TestBoardMenu::windowsOpenAndCloseWithoutTouchingTheGame_data()
 {
     QTest::addColumn<bool>("dice");
-    QTest::addColumn<QString>("how"); // a key, or the menu entry chosen after Shift+F10
+    QTest::addColumn<QString>("how"); // a key, the menu entry chosen after Shift+F10, or a key in the menu
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("title");
     QTest::newRow("numbers board, F2") << false << "F2" << "frmStats" << "Statistics";
@@ -176,6 +176,7 @@ void TestBoardMenu::windowsOpenAndCloseWithoutTouchingTheGame_data()
     QTest::newRow("numbers board, menu: Statistics") << false << "mnuStatistics" << "frmStats" << "Statistics";
     QTest::newRow("dice board, menu: About") << true << "mnuAbout" << "frmAbout" << "About Kwintop";
     QTest::newRow("numbers board, menu: About") << false << "mnuAbout" << "frmAbout" << "About Kwintop";
+    QTest::newRow("dice board, Shift+F1 in the menu") << true << "menu Shift+F1" << "frmRules" << "How to Play";
 }
 
 void TestBoardMenu::windowsOpenAndCloseWithoutTouchingTheGame()
@@ -201,6 +202,12 @@ void TestBoardMenu::windowsOpenAndCloseWithoutTouchingTheGame()
         pressKey(board.get(), Qt::Key_F2);
     } else if (how == QLatin1String("Shift+F1")) {
         pressKey(board.get(), Qt::Key_F1, Qt::ShiftModifier);
+    } else if (how == QLatin1String("menu Shift+F1")) {
+        pressKey(board.get(), Qt::Key_Menu);
+        QMenu* menu = board->menu().menu();
+        QVERIFY(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY(!menu->isVisible());
     } else {
         pressKey(board.get(), Qt::Key_F10, Qt::ShiftModifier);
         QMenu* menu = board->menu().menu();
