@@ -1,11 +1,14 @@
 #include "BoardEnvironment.h"
 #include "BoardMenu.h"
+#include "GameHistory.h"
 #include "KwintopVersion.h"
+#include "Program.h"
 #include "frmAbout.h"
 #include "frmDice.h"
 #include "frmHint.h"
 #include "frmNumbers.h"
 #include "frmRules.h"
+#include "frmSplash.h"
 #include "frmStats.h"
 
 #include <QBarSeries>
@@ -114,6 +117,7 @@ private slots:
     void statisticsWaitForBestPlay();
     void statisticsWithoutHistory();
     void rulesAndAbout();
+    void programShowsTheHistoryFile();
 
 private:
     std::unique_ptr<Board> open(bool dice)
@@ -411,6 +415,36 @@ void TestBoardMenu::rulesAndAbout()
     const QString about = labelText(board->menu().aboutWindow(), QStringLiteral("lblAbout"));
     QVERIFY(about.contains(QStringLiteral("Version ") + QLatin1String(version::text)));
     QVERIFY(about.contains(QLatin1String("GPL-3.0-or-later")));
+}
+
+void TestBoardMenu::programShowsTheHistoryFile()
+{
+    // The program's own way: the window from the library beside the program
+    // (here the test), the games from the history file in the current folder.
+    const std::vector<HistoryRecord> games = twentyGames();
+    for (int i = 0; i < 3; ++i) {
+        HistoryRecord r = games[i];
+        r.total = r.bonus + r.extra;
+        for (int points : r.boxes)
+            r.total += points;
+        QVERIFY(GameHistory().append(r));
+    }
+    Program program(std::make_unique<RecordingSound>());
+    program.start();
+    QTest::mousePress(control(program.splash(), QStringLiteral("lblTitle")), Qt::LeftButton);
+    frmDice& board = program.diceBoard();
+    QVERIFY(QTest::qWaitForWindowActive(&board));
+
+    // A library that cannot be loaded says so in a box, answered here.
+    const auto missing = answerNextBox(QMessageBox::Ok);
+    pressKey(&board, Qt::Key_F2);
+    QVERIFY(!missing->seen);
+    auto* stats = qobject_cast<QDialog*>(board.menu().statisticsWindow());
+    QVERIFY(stats && stats->isVisible());
+    QCOMPARE(stats->objectName(), QStringLiteral("frmStats"));
+    QVERIFY(labelText(stats, QStringLiteral("lblSummary3")).contains(QLatin1String("Games played:")));
+    QVERIFY(labelText(stats, QStringLiteral("lblSummary3")).contains(QLatin1String(">2<")));
+    QVERIFY(labelText(stats, QStringLiteral("lblSummary5")).contains(QLatin1String(">1<")));
 }
 
 QTEST_MAIN(TestBoardMenu)
