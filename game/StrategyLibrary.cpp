@@ -27,12 +27,14 @@ void lowestPriority()
 } // namespace
 
 StrategyLibrary::StrategyLibrary()
-    : StrategyLibrary([](int rolls, const std::atomic<bool>& cancel) { return StrategyTable::solve(rolls, &cancel); })
+    : StrategyLibrary(Solver())
 {
 }
 
 StrategyLibrary::StrategyLibrary(Solver solver, FiguresMaker figures)
-    : m_solver(std::move(solver))
+    : m_solver(solver ? std::move(solver) : [](int rolls, const std::atomic<bool>& cancel) {
+        return StrategyTable::solve(rolls, &cancel);
+    })
     , m_figuresMaker(figures ? std::move(figures) : [](const StrategyTable& table, const std::atomic<bool>& cancel) {
         return bestPlayFigures(table, BestPlaySimulatedGames, BestPlaySeed, &cancel);
     })

@@ -31,6 +31,7 @@ public:
         std::function<std::unique_ptr<BestPlayFigures>(const StrategyTable& table, const std::atomic<bool>& cancel)>;
 
     StrategyLibrary();
+    // An empty solver or maker stands for the default one.
     explicit StrategyLibrary(Solver solver, FiguresMaker figures = {});
     ~StrategyLibrary(); // stops work in progress and waits for its thread
     StrategyLibrary(const StrategyLibrary&) = delete;

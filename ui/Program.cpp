@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "BestPlayCache.h"
 #include "BoardMenu.h"
 #include "GameHistory.h"
 #include "GameOver.h"
@@ -42,6 +43,9 @@ Program::Program(std::unique_ptr<Sound> sound, std::unique_ptr<RandomSource> boa
     : m_soundWindow(std::make_unique<frmSound>())
     , m_soundOverride(std::move(sound))
     , m_boardDraw(boardDraw ? std::move(boardDraw) : std::make_unique<ClockRandom>())
+    , m_strategy({}, BestPlayCache(BestPlayCache::defaultFolder()).maker())
+    , m_history(GameHistory(), [this](int rolls) { return m_strategy.table(rolls); },
+                [this](int rolls) { return m_strategy.failed(rolls); })
 {
 }
 
@@ -91,6 +95,9 @@ void Program::showBoard(BoardChoice choice)
     board->show();
     board->raise();
     board->activateWindow();
+    // Every game's review needs the best play: worked out now, in the
+    // background at the lowest priority, so it is there when a game ends.
+    m_strategy.prepare();
 }
 
 void Program::attach(Board& board)
@@ -122,10 +129,12 @@ void Program::exitFrom(Board& board)
 
 void Program::gameOver(Board& board)
 {
+    const auto finished = std::chrono::system_clock::now();
     InputBox prompt(&board);
     GameOver over(m_mod, m_highScores, sound(), prompt, [this, &board] { showHighScores(board); });
     over.setHintShown(board.game().hintShown());
     over.run();
+    m_history.gameEnded(board.game(), m_mod, board, &board == m_dice.get() ? "dice" : "numbers", finished);
 }
 
 void Program::showHighScores(Board& board)

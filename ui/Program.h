@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HighScoreFile.h"
+#include "HistoryKeeper.h"
 #include "ModKwintop.h"
 #include "RandomSource.h"
 #include "SettingsStore.h"
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<frmDice> m_dice;
     std::unique_ptr<frmNumbers> m_numbers;
     std::unique_ptr<frmSplash> m_splash;
+    HistoryKeeper m_history; // last: a line still waiting at the end needs the boards and the tables
 };
 
 } // namespace kwintop

@@ -1,4 +1,5 @@
 #include "BoardEnvironment.h"
+#include "GameHistory.h"
 #include "Program.h"
 #include "frmDice.h"
 #include "frmHighScores.h"
@@ -167,6 +168,16 @@ void TestProgram::wholeGameEntersTheTopTwenty()
     const QByteArray first = list.readLine();
     QVERIFY2(first.startsWith(QByteArray::number(program->mod().TotalScore) + ",\"Tester\",3,\""), first.constData());
     QVERIFY(QFile::exists(m_env->dir.filePath(QStringLiteral("kwintop.bak"))));
+
+    // And in the history: at once, or when the program ends should the
+    // best play still be in the works.
+    const int total = program->mod().TotalScore;
+    program.reset();
+    const auto history = GameHistory().read();
+    QCOMPARE(history.size(), std::size_t(1));
+    QCOMPARE(history[0].total, total);
+    QCOMPARE(history[0].board, std::string("numbers"));
+    QVERIFY(!history[0].hinted);
 }
 
 void TestProgram::hintedGameIsNotEntered_data()
@@ -210,6 +221,12 @@ void TestProgram::hintedGameIsNotEntered()
              QStringLiteral("A hint was shown in this game, so your score will not be saved."));
     QVERIFY(!QFile::exists(m_env->dir.filePath(QStringLiteral("kwintop.dat"))));
     QVERIFY(!QFile::exists(m_env->dir.filePath(QStringLiteral("kwintop.bak"))));
+    // Not entered, but in the history, marked and reviewed: the hint's
+    // table is there.
+    const auto history = GameHistory().read();
+    QCOMPARE(history.size(), std::size_t(1));
+    QCOMPARE(history[0].board, std::string(dice ? "dice" : "numbers"));
+    QVERIFY(history[0].hinted && history[0].pointsLost);
 }
 
 QTEST_MAIN(TestProgram)

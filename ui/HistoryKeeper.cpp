@@ -1,0 +1,71 @@
+#include "HistoryKeeper.h"
+
+#include "BoardOperations.h"
+#include "Game.h"
+#include "ModKwintop.h"
+
+#include <QTimer>
+
+namespace kwintop {
+
+HistoryKeeper::HistoryKeeper(GameHistory file, GameReview::Tables tables, Failed failed, QObject* parent)
+    : QObject(parent)
+    , m_file(std::move(file))
+    , m_tables(std::move(tables))
+    , m_failed(std::move(failed))
+    , m_timer(new QTimer(this))
+{
+    m_timer->setInterval(WaitMs);
+    connect(m_timer, &QTimer::timeout, this, &HistoryKeeper::retry);
+}
+
+HistoryKeeper::~HistoryKeeper()
+{
+    // Better a line without its figure than no line.
+    for (Waiting& w : m_waiting) {
+        review(w.record, w.decisions);
+        m_file.append(w.record);
+    }
+}
+
+bool HistoryKeeper::review(HistoryRecord& record, const std::vector<Decision>& decisions) const
+{
+    const int rolls = record.reviewRolls(decisions);
+    if (rolls == 0)
+        return true;
+    const GameReview r = GameReview::of(decisions, m_tables);
+    if (r.ready)
+        record.pointsLost = r.totalCost;
+    return r.ready || (m_failed && m_failed(rolls));
+}
+
+void HistoryKeeper::gameEnded(const Game& game, ModKwintop& mod, BoardOperations& board, const std::string& boardName,
+                              std::chrono::system_clock::time_point finished)
+{
+    HistoryRecord record = HistoryRecord::of(game.state(), mod, boardName, game.hintShown(), finished);
+    if (!review(record, game.decisions())) {
+        m_waiting.push_back({std::move(record), game.decisions(), &game, &board});
+        m_timer->start();
+        return;
+    }
+    if (!m_file.append(record))
+        mod.StatusText = WriteFailedText;
+}
+
+void HistoryKeeper::retry()
+{
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        if (!review(it->record, it->decisions)) {
+            ++it;
+            continue;
+        }
+        // The board still shows the end of that game unless it was restarted.
+        if (!m_file.append(it->record) && it->game->state().GameOverFlag)
+            it->board->setStatus(WriteFailedText);
+        it = m_waiting.erase(it);
+    }
+    if (m_waiting.empty())
+        m_timer->stop();
+}
+
+} // namespace kwintop

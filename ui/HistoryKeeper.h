@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Decision.h"
+#include "GameHistory.h"
+#include "GameReview.h"
+#include "HistoryRecord.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace kwintop {
+
+class BoardOperations;
+class Game;
+struct ModKwintop;
+
+// Adds every finished game to the history file. A game's line carries what
+// its choices cost against the best play, which needs the strategy table of
+// its rolls per turn; the tables are worked out in the background from the
+// first board on, so they are almost always there when a game ends. When
+// one is not, the line waits (the game and its result do not) and is
+// written as soon as the table is ready; one still waiting when the program
+// ends is written then, without the figure.
+class HistoryKeeper : public QObject {
+public:
+    static constexpr const char* WriteFailedText = "Your game could not be added to kwintop-history.csv.";
+    static constexpr int WaitMs = 250; // how often a waiting line looks for its table
+
+    // `failed` tells a table that will never come (no memory, no thread):
+    // a line waiting for it is written without the figure.
+    using Failed = std::function<bool(int rollsPerTurn)>;
+
+    HistoryKeeper(GameHistory file, GameReview::Tables tables, Failed failed = {}, QObject* parent = nullptr);
+    ~HistoryKeeper() override;
+    HistoryKeeper(const HistoryKeeper&) = delete;
+    HistoryKeeper& operator=(const HistoryKeeper&) = delete;
+
+    // The game on `board` has just ended (finished at `finished`); call it
+    // once GameOver is done with StatusText. A line that cannot be written
+    // says so on the status line: in StatusText, which the board shows
+    // next, or, for a line that had to wait, on the board itself while it
+    // still shows that game's end.
+    void gameEnded(const Game& game, ModKwintop& mod, BoardOperations& board, const std::string& boardName,
+                   std::chrono::system_clock::time_point finished);
+
+    // Lines waiting for a table.
+    std::size_t waiting() const { return m_waiting.size(); }
+
+private:
+    struct Waiting {
+        HistoryRecord record;
+        std::vector<Decision> decisions;
+        const Game* game;
+        BoardOperations* board;
+    };
+    // Fills in the figure when the tables allow; false while one is still
+    // to come.
+    bool review(HistoryRecord& record, const std::vector<Decision>& decisions) const;
+    void retry();
+
+    GameHistory m_file;
+    GameReview::Tables m_tables;
+    Failed m_failed;
+    std::vector<Waiting> m_waiting;
+    QTimer* m_timer;
+};
+
+} // namespace kwintop
