@@ -413,7 +413,7 @@ void TestBoardMenu::rulesAndAbout()
 
     board->menu().showAbout();
     const QString about = labelText(board->menu().aboutWindow(), QStringLiteral("lblAbout"));
-    QVERIFY(about.contains(QStringLiteral("Version ") + QLatin1String(version::text)));
+    QVERIFY(about.contains(QStringLiteral("Kwintop by Orlen, version ") + QLatin1String(version::text)));
     QVERIFY(about.contains(QLatin1String("GPL-3.0-or-later")));
 }
 
