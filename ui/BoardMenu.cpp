@@ -94,8 +94,12 @@ void BoardMenu::showStatistics()
         m_stats = m_makeStats(&m_board);
         adopt(m_stats);
     }
-    if (m_stats)
-        present(m_stats);
+    if (!m_stats)
+        return;
+    // Asked again while it is open, it reads the games finished meanwhile.
+    if (m_stats->isVisible())
+        QMetaObject::invokeMethod(m_stats, "refresh");
+    present(m_stats);
 }
 
 void BoardMenu::showRules()

@@ -107,7 +107,8 @@ void Program::attach(Board& board)
     board.game().setGameOverHandler([this, &board] { gameOver(board); });
     board.menu().setStatisticsMaker([this](QWidget* window) {
         StatsSources sources{[] { return GameHistory().read(); },
-                             [this](int rollsPerTurn) { return m_strategy.figures(rollsPerTurn); }};
+                             [this](int rollsPerTurn) { return m_strategy.figures(rollsPerTurn); },
+                             [this](int rollsPerTurn) { return m_strategy.figuresFailed(rollsPerTurn); }};
         return loadStatistics(window, sources);
     });
 }

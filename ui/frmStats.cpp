@@ -164,6 +164,7 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
     layout->addLayout(bottom);
 
     m_wait = new QTimer(this);
+    m_wait->setObjectName(QStringLiteral("tmrBestPlay"));
     m_wait->setInterval(WaitMs);
     connect(m_wait, &QTimer::timeout, this, &frmStats::lookForBestPlay);
 
@@ -281,8 +282,9 @@ void frmStats::fill()
     for (int i = 0; i < 2; ++i) {
         Page& page = m_pages[i];
         const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(page.rolls) : nullptr;
-        m_waitedFor[i] = best == nullptr;
-        fillPage(page, statsFor(m_history, page.rolls == 3 ? "3" : "5"), best);
+        const bool failed = !best && m_sources.bestPlayFailed && m_sources.bestPlayFailed(page.rolls);
+        m_waitedFor[i] = !best && !failed;
+        fillPage(page, statsFor(m_history, page.rolls == 3 ? "3" : "5"), best, failed);
     }
     if (bestPlayPending() && isVisible())
         m_wait->start();
@@ -290,9 +292,10 @@ void frmStats::fill()
         m_wait->stop();
 }
 
-void frmStats::fillPage(Page& page, const ModeStats& s, const BestPlayFigures* best)
+void frmStats::fillPage(Page& page, const ModeStats& s, const BestPlayFigures* best, bool failed)
 {
-    const QString bestMean = best ? figure(best->expectedTotal) : QStringLiteral("being worked out");
+    const QString bestMean = best ? figure(best->expectedTotal)
+                                  : failed ? QStringLiteral("not known") : QStringLiteral("being worked out");
     if (s.games == 0) {
         page.summary->setText(QStringLiteral("<p><b>No games with %1 rolls a turn yet.</b></p>"
                                              "<p>Best play's mean: %2</p>")
@@ -318,12 +321,14 @@ void frmStats::fillPage(Page& page, const ModeStats& s, const BestPlayFigures* b
 
     for (int r = 0; r < 15; ++r) {
         page.boxes->item(r, 0)->setText(s.games ? figure(s.boxMean[r]) : QStringLiteral("-"));
-        page.boxes->item(r, 1)->setText(best ? figure(best->boxMeans[r]) : QStringLiteral("..."));
+        page.boxes->item(r, 1)->setText(best ? figure(best->boxMeans[r]) : failed ? QStringLiteral("-") : QStringLiteral("..."));
         page.boxes->item(r, 2)->setText(s.games ? QStringLiteral("%1%").arg(figure(100 * s.zeroShare[r], 0))
                                                 : QStringLiteral("-"));
     }
 
-    if (!best)
+    if (failed)
+        page.note->setText(QStringLiteral("Best play's figures could not be worked out in this run."));
+    else if (!best)
         page.note->setText(QStringLiteral("Best play's figures are being worked out; they show here when they "
                                           "are ready."));
     else if (best->totalsSimulated)

@@ -25,6 +25,8 @@ struct StatsSources {
     // Best play's figures for 3 or 5 rolls a turn; nullptr while they are
     // still being worked out.
     std::function<const BestPlayFigures*(int rollsPerTurn)> bestPlay;
+    // They cannot be worked out, so there is no use waiting for them.
+    std::function<bool(int rollsPerTurn)> bestPlayFailed;
 };
 
 // Statistics: the player's finished games per roll mode beside best play's
@@ -44,7 +46,7 @@ public:
     frmStats(StatsSources sources, QWidget* board);
 
     // Reads the history again and fills every page.
-    void refresh();
+    Q_INVOKABLE void refresh();
 
     // How often to look for best play's figures while they are worked out.
     static constexpr int WaitMs = 500;
@@ -67,7 +69,7 @@ private:
     };
     QWidget* makePage(Page& page);
     void fill();
-    void fillPage(Page& page, const ModeStats& stats, const BestPlayFigures* best);
+    void fillPage(Page& page, const ModeStats& stats, const BestPlayFigures* best, bool failed);
     void fillTotals(Page& page, const ModeStats& stats, const BestPlayFigures* best);
     void fillLost(Page& page, const ModeStats& stats);
     void lookForBestPlay();

@@ -114,6 +114,7 @@ private slots:
     void menuOnlyOnTheBackground();
     void closingTheBoardPutsEverythingAway();
     void statisticsOfTwentyGames();
+    void statisticsWaitForBestPlay_data();
     void statisticsWaitForBestPlay();
     void statisticsWithoutHistory();
     void rulesAndAbout();
@@ -363,27 +364,54 @@ void TestBoardMenu::statisticsOfTwentyGames()
     QCOMPARE(qobject_cast<QLineSeries*>(lost[1])->count(), 13);
     QCOMPARE(qobject_cast<QLineSeries*>(lost[0])->at(0).y(), 40.0);
 
-    // Shown again, it reads the history afresh.
+    // Asked for again, open or not, it reads the history afresh.
+    m_history.resize(4);
+    pressKey(board.get(), Qt::Key_F2);
+    QVERIFY(labelText(stats, QStringLiteral("lblSummary3")).contains(QLatin1String(">2<")));
     stats->close();
     m_history.resize(2);
     pressKey(board.get(), Qt::Key_F2);
     QVERIFY(labelText(stats, QStringLiteral("lblSummary3")).contains(QLatin1String(">1<")));
 }
 
+void TestBoardMenu::statisticsWaitForBestPlay_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("worked out later") << false;
+    QTest::newRow("cannot be worked out") << true;
+}
+
 void TestBoardMenu::statisticsWaitForBestPlay()
 {
+    QFETCH(bool, fails);
     auto five = std::move(m_best[1]);
+    m_sources.bestPlayFailed = [fails](int rolls) { return fails && rolls == 5; };
     auto board = open(true);
     pressKey(board.get(), Qt::Key_F2);
     QWidget* stats = board->menu().statisticsWindow();
+    auto* wait = stats->findChild<QTimer*>(QStringLiteral("tmrBestPlay"));
+    QVERIFY(labelText(stats, QStringLiteral("lblBestPlay3")).contains(QLatin1String("simulated")));
+    if (fails) {
+        // Nothing to wait for.
+        QCOMPARE(labelText(stats, QStringLiteral("lblBestPlay5")),
+                 QStringLiteral("Best play's figures could not be worked out in this run."));
+        QCOMPARE(control<QTableWidget>(stats, QStringLiteral("tblBoxes5"))->item(0, 1)->text(), QStringLiteral("-"));
+        QVERIFY(!wait->isActive());
+        return;
+    }
     QVERIFY(labelText(stats, QStringLiteral("lblBestPlay5")).contains(QLatin1String("being worked out")));
     QCOMPARE(control<QTableWidget>(stats, QStringLiteral("tblBoxes5"))->item(0, 1)->text(), QStringLiteral("..."));
-    QVERIFY(labelText(stats, QStringLiteral("lblBestPlay3")).contains(QLatin1String("simulated")));
+    QVERIFY(wait->isActive());
+    // Closed, the window does not look.
+    QTest::keyClick(stats, Qt::Key_Escape);
+    QVERIFY(!wait->isActive());
 
+    pressKey(board.get(), Qt::Key_F2);
     m_best[1] = std::move(five);
     QTRY_VERIFY_WITH_TIMEOUT(
         labelText(stats, QStringLiteral("lblBestPlay5")).contains(QLatin1String("simulated")), 3000);
     QCOMPARE(control<QTableWidget>(stats, QStringLiteral("tblBoxes5"))->item(0, 1)->text(), QStringLiteral("10.00"));
+    QVERIFY(!wait->isActive()); // everything is there
 }
 
 void TestBoardMenu::statisticsWithoutHistory()
