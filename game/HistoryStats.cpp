@@ -8,9 +8,7 @@ namespace kwintop {
 
 namespace {
 
-// The coach's line is smoothed over this many games, the game itself and
-// those before it; the first games average what there is so far.
-constexpr std::size_t AverageWindow = 10;
+constexpr std::size_t AverageWindow = PointsLostAverageGames;
 constexpr std::size_t RecentGames = 10;
 
 double meanOf(std::vector<int>::const_iterator first, std::vector<int>::const_iterator last)

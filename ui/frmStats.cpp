@@ -7,7 +7,6 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
@@ -35,8 +34,6 @@ const QColor PlayerColor(0xFF, 0x80, 0x00);
 const QColor BestColor(0x00, 0x00, 0x80);
 const QColor AverageColor(0xC0, 0x00, 0x00);
 
-constexpr int AverageGames = 10; // the running average of the points lost
-
 QString figure(double value, int decimals = 2)
 {
     return QString::number(value, 'f', decimals);
@@ -57,10 +54,10 @@ QChart* newChart(const QString& title)
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setAnimationOptions(QChart::NoAnimation);
-    QFont title_font = chart->titleFont();
-    title_font.setPointSizeF(9);
-    title_font.setBold(true);
-    chart->setTitleFont(title_font);
+    QFont titleFont = chart->titleFont();
+    titleFont.setPointSizeF(9);
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
     chart->legend()->setAlignment(Qt::AlignBottom);
     QFont legend = chart->legend()->font();
     legend.setPointSizeF(8);
@@ -228,14 +225,14 @@ QWidget* frmStats::makePage(Page& page)
     auto* right = new QVBoxLayout;
     right->addWidget(page.totals, 1);
     right->addWidget(page.lost, 1);
-    auto* grid = new QHBoxLayout(w);
-    grid->setContentsMargins(6, 6, 6, 6);
+    auto* columns = new QHBoxLayout(w);
+    columns->setContentsMargins(6, 6, 6, 6);
     auto* leftBox = new QWidget(w);
     leftBox->setLayout(left);
     leftBox->setFixedWidth(340);
     left->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(leftBox);
-    grid->addLayout(right, 1);
+    columns->addWidget(leftBox);
+    columns->addLayout(right, 1);
     return w;
 }
 
@@ -440,7 +437,7 @@ void frmStats::fillLost(Page& page, const ModeStats& s)
     lost->setPen(QPen(PlayerColor, 1.5));
     lost->setPointsVisible(true);
     auto* average = new QLineSeries;
-    average->setName(QStringLiteral("Average of the last %1 games").arg(AverageGames));
+    average->setName(QStringLiteral("Average of the last %1 games").arg(PointsLostAverageGames));
     average->setPen(QPen(AverageColor, 2.5));
     double top = 1;
     for (std::size_t i = 0; i < s.pointsLost.size(); ++i) {
