@@ -18,7 +18,17 @@ BoardMenu::BoardMenu(QWidget& board, std::function<void()> showHint)
     , m_board(board)
     , m_showHint(std::move(showHint))
 {
-    m_menu = new QMenu(&board);
+    board.installEventFilter(this);
+}
+
+BoardMenu::~BoardMenu() = default;
+
+QMenu* BoardMenu::menu()
+{
+    // Made the first time it opens: most games never need it.
+    if (m_menu)
+        return m_menu;
+    m_menu = new QMenu(&m_board);
     m_menu->setObjectName(QStringLiteral("mnuBoard"));
     m_menu->setPalette(companion::palette());
     // The keys are shown in the menu; they work on the board and in the
@@ -32,16 +42,15 @@ BoardMenu::BoardMenu(QWidget& board, std::function<void()> showHint)
         return a;
     };
     add("mnuBestPlay", "Best Play Now", QKeySequence(Qt::Key_F1), [this] { m_showHint(); });
-    add("mnuStatistics", "Statistics", QKeySequence(Qt::Key_F2), &BoardMenu::showStatistics)->setEnabled(false);
+    add("mnuStatistics", "Statistics", QKeySequence(Qt::Key_F2), &BoardMenu::showStatistics);
     add("mnuRules", "How to Play", QKeySequence(Qt::SHIFT | Qt::Key_F1), &BoardMenu::showRules);
     m_menu->addSeparator();
     add("mnuAbout", "About Kwintop", QKeySequence(), &BoardMenu::showAbout);
 
-    board.installEventFilter(this);
+    m_menu->findChild<QAction*>(QStringLiteral("mnuStatistics"))->setEnabled(bool(m_makeStats));
     m_menu->installEventFilter(this);
+    return m_menu;
 }
-
-BoardMenu::~BoardMenu() = default;
 
 QWidget* BoardMenu::statisticsWindow() const
 {
@@ -61,12 +70,13 @@ frmAbout* BoardMenu::aboutWindow() const
 void BoardMenu::setStatisticsMaker(WindowMaker make)
 {
     m_makeStats = std::move(make);
-    m_menu->findChild<QAction*>(QStringLiteral("mnuStatistics"))->setEnabled(bool(m_makeStats));
+    if (m_menu)
+        m_menu->findChild<QAction*>(QStringLiteral("mnuStatistics"))->setEnabled(bool(m_makeStats));
 }
 
 void BoardMenu::popup(const QPoint& globalPos)
 {
-    if (!m_menu->isVisible())
+    if (!menu()->isVisible())
         m_menu->popup(globalPos);
 }
 
@@ -122,7 +132,8 @@ void BoardMenu::showAbout()
 
 void BoardMenu::putAway()
 {
-    m_menu->close();
+    if (m_menu)
+        m_menu->close();
     for (QWidget* w : {static_cast<QWidget*>(m_stats), static_cast<QWidget*>(m_rules), static_cast<QWidget*>(m_about)})
         if (w)
             w->hide();
@@ -138,7 +149,7 @@ QPoint BoardMenu::keyboardPosition() const
 
 bool BoardMenu::eventFilter(QObject* watched, QEvent* e)
 {
-    if (watched == m_menu && e->type() == QEvent::KeyPress) {
+    if (m_menu && watched == m_menu && e->type() == QEvent::KeyPress) {
         const QKeySequence key(static_cast<QKeyEvent*>(e)->keyCombination());
         for (QAction* a : m_menu->actions()) {
             if (!a->shortcut().isEmpty() && a->shortcut() == key) {

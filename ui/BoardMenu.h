@@ -40,7 +40,7 @@ public:
     // The board closes: every window of the menu goes with it.
     void putAway();
 
-    QMenu* menu() const { return m_menu; }
+    QMenu* menu();
     QWidget* statisticsWindow() const;
     frmRules* rulesWindow() const;
     frmAbout* aboutWindow() const;
