@@ -28,10 +28,13 @@
 // roll_missed, the presses that repainted no die within two seconds (a roll
 // that happens to show the same five faces).
 //
-// Idle: with --board, picks the board as above; then waits SECONDS and
-// reports the CPU time used meanwhile: idle_cpu_ms from utime + stime of
-// /proc/PID/stat (in clock ticks), idle_run_ms from schedstat (in ns, all
-// threads).
+// Idle: with --board, picks the board as above; then waits until the work
+// the game does in the background at the lowest priority (the best play,
+// on threads at SCHED_IDLE) is over, at most five minutes, and reports how
+// long it went on after the board was open, prepare_s, and the CPU time it
+// took, prepare_cpu_ms; then waits SECONDS and reports the CPU time used
+// meanwhile: idle_cpu_ms from utime + stime of /proc/PID/stat (in clock
+// ticks), idle_run_ms from schedstat (in ns, all threads).
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -377,6 +380,36 @@ int rolls(Probe& probe, int count, bool dice)
     return times.empty() ? 1 : 0;
 }
 
+// Threads of the program at the lowest priority (SCHED_IDLE, field 41 of
+// each thread's stat).
+int lowestPriorityThreads(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir)
+        return 0;
+    int count = 0;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream stat(tasks + "/" + entry->d_name + "/stat");
+        std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto close = all.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream fields(all.substr(close + 2));
+        std::string field;
+        for (int i = 3; fields >> field; ++i) {
+            if (i == 41) {
+                count += field == "5"; // SCHED_IDLE
+                break;
+            }
+        }
+    }
+    closedir(dir);
+    return count;
+}
+
 int idle(Probe& probe, int seconds, int board)
 {
     if (board >= 0) {
@@ -391,6 +424,16 @@ int idle(Probe& probe, int seconds, int board)
             return 1;
         probe.settle(500);
     }
+    const double openAt = nowMs(), openRun = runMs(probe.pid());
+    // The background thread may take a moment to lower itself after the
+    // board shows: it is looked for a little before its end is waited for.
+    for (int i = 0; i < 10 && lowestPriorityThreads(probe.pid()) == 0; ++i)
+        usleep(20000);
+    while (lowestPriorityThreads(probe.pid()) > 0 && nowMs() - openAt < 300000)
+        usleep(100000);
+    if (board >= 0)
+        std::printf("prepare_s=%.1f\nprepare_cpu_ms=%.0f\n", (nowMs() - openAt) / 1000, runMs(probe.pid()) - openRun);
+
     const double ticks = cpuTicksMs(probe.pid()), run = runMs(probe.pid());
     sleep(unsigned(seconds));
     std::printf("idle_cpu_ms=%.0f\nidle_run_ms=%.1f\n", cpuTicksMs(probe.pid()) - ticks, runMs(probe.pid()) - run);

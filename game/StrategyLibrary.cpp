@@ -44,8 +44,13 @@ StrategyLibrary::StrategyLibrary(Solver solver, FiguresMaker figures)
 StrategyLibrary::~StrategyLibrary()
 {
     m_cancel = true;
+    for (auto& stop : m_stop)
+        stop = true;
     if (m_thread.joinable())
         m_thread.join();
+    for (std::thread& t : m_hurry)
+        if (t.joinable())
+            t.join();
 }
 
 void StrategyLibrary::queueTable(int rollsPerTurn)
@@ -78,6 +83,7 @@ void StrategyLibrary::startThread(bool lowest)
     try {
         m_thread = std::thread(&StrategyLibrary::work, this, lowest);
         m_running = true;
+        m_lowest = lowest;
     } catch (const std::exception&) {
         for (const Job& job : m_queue)
             (job.figures ? m_figuresStage : m_stage)[slot(job.rolls)] = Stage::Failed;
@@ -110,6 +116,15 @@ const StrategyTable* StrategyLibrary::table(int rollsPerTurn)
     std::lock_guard lock(m_mutex);
     if (m_stage[s] == Stage::Ready)
         return m_tables[s].get();
+    if (m_stage[s] == Stage::Working && m_lowest && !m_hurrying[s]) {
+        m_hurrying[s] = true;
+        try {
+            m_hurry[s] = std::thread(&StrategyLibrary::hurry, this, rollsPerTurn);
+        } catch (const std::exception&) {
+            // The background goes on with it.
+        }
+        return nullptr;
+    }
     if (m_stage[s] != Stage::NotAsked)
         return nullptr;
     try {
@@ -175,13 +190,16 @@ void StrategyLibrary::work(bool lowest)
         if (!job.figures) {
             std::unique_ptr<StrategyTable> made;
             try {
-                made = m_solver(job.rolls, m_cancel);
+                if (!table) // worked out beside us already
+                    made = m_solver(job.rolls, m_stop[s]);
             } catch (const std::exception&) {
                 made.reset();
             }
             std::lock_guard lock(m_mutex);
-            m_stage[s] = made ? Stage::Ready : Stage::Failed;
-            m_tables[s] = std::move(made);
+            if (m_stage[s] != Stage::Ready) {
+                m_stage[s] = made ? Stage::Ready : Stage::Failed;
+                m_tables[s] = std::move(made);
+            }
             continue;
         }
         // The table went first in the queue; it is there unless it failed.
@@ -196,6 +214,24 @@ void StrategyLibrary::work(bool lowest)
         std::lock_guard lock(m_mutex);
         m_figuresStage[s] = made ? Stage::Ready : Stage::Failed;
         m_figures[s] = std::move(made);
+    }
+}
+
+void StrategyLibrary::hurry(int rollsPerTurn)
+{
+    std::unique_ptr<StrategyTable> made;
+    try {
+        made = m_solver(rollsPerTurn, m_cancel);
+    } catch (const std::exception&) {
+        made.reset();
+    }
+    // A failure here leaves the table to the background.
+    const int s = slot(rollsPerTurn);
+    std::lock_guard lock(m_mutex);
+    if (made && m_stage[s] != Stage::Ready) {
+        m_stage[s] = Stage::Ready;
+        m_tables[s] = std::move(made);
+        m_stop[s] = true;
     }
 }
 

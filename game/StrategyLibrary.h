@@ -45,6 +45,9 @@ public:
 
     // The table for 3 or 5 rolls per turn, or nothing while it is being
     // worked out (the first call sets the work going) or when it cannot be.
+    // A table asked for while the background is still on it is worked out
+    // at once at the ordinary priority beside it: on a busy machine the
+    // background could take minutes, and whoever asks is waiting.
     const StrategyTable* table(int rollsPerTurn);
     // The table could not be worked out (out of memory, no thread).
     bool failed(int rollsPerTurn) const;
@@ -70,6 +73,7 @@ private:
     void queueFigures(int rollsPerTurn);
     void startThread(bool lowest);
     void work(bool lowest);
+    void hurry(int rollsPerTurn);
 
     Solver m_solver;
     FiguresMaker m_figuresMaker;
@@ -80,9 +84,15 @@ private:
     std::array<std::unique_ptr<BestPlayFigures>, 2> m_figures;
     std::vector<Job> m_queue; // empty until asked: no allocation before
     bool m_running = false;
+    bool m_lowest = false; // the thread at work runs at the lowest priority
     bool m_prepared = false;
     std::atomic<bool> m_cancel{false};
+    // Stops the background's solve of a table once it has been worked out
+    // beside it, and everything when the library goes.
+    std::array<std::atomic<bool>, 2> m_stop{};
     std::thread m_thread;
+    std::array<bool, 2> m_hurrying{false, false};
+    std::array<std::thread, 2> m_hurry;
 };
 
 } // namespace kwintop

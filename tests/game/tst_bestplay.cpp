@@ -29,6 +29,11 @@ void TestBestPlay::figuresAgreeWithTheTable_data()
 void TestBestPlay::figuresAgreeWithTheTable()
 {
     QFETCH(int, rolls);
+#ifdef KWINTOP_SANITIZED
+    // Some minutes a mode there; 5 rolls runs the same code as 3.
+    if (rolls == 5)
+        QSKIP("5 rolls only in a build without the sanitizers");
+#endif
     const auto table = StrategyTable::solve(rolls);
     // Fewer games than the program's figures: enough to show a fault.
     constexpr long Games = 20000;

@@ -6,6 +6,8 @@
 
 #include <sched.h>
 
+#include <thread>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -105,6 +107,7 @@ private slots:
     void aFailedSolveIsReported();
     void closingStopsWorkInProgress();
     void preparedWorkGivesWayToEveryOther();
+    void aTableAskedForIsNotLeftToTheBackground();
 };
 
 void TestStrategyLibrary::nothingHappensUntilAsked()
@@ -216,6 +219,35 @@ void TestStrategyLibrary::preparedWorkGivesWayToEveryOther()
     QCOMPARE(done, (std::vector<std::string>{"table 3", "table 5", "figures 3", "figures 5"}));
     QCOMPARE(policies, std::vector<int>(4, SCHED_IDLE));
     QVERIFY(waitFor([&] { return threadCount() == threads; }));
+}
+
+void TestStrategyLibrary::aTableAskedForIsNotLeftToTheBackground()
+{
+    // A machine so busy that the background never gets a turn: its solve
+    // only ends when stopped. A table asked for is worked out beside it at
+    // the ordinary priority, and the background's solve of it is stopped.
+    std::atomic<int> stopped{0};
+    std::atomic<int> idleSolves{0};
+    StrategyLibrary library([&](int rolls, const std::atomic<bool>& cancel) -> std::unique_ptr<StrategyTable> {
+        if (sched_getscheduler(0) == SCHED_IDLE) {
+            ++idleSolves;
+            while (!cancel)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ++stopped;
+            return nullptr;
+        }
+        return StrategyTable::solve(rolls, &cancel);
+    });
+    library.prepare();
+    QVERIFY(waitFor([&] { return idleSolves == 1; }));
+    QVERIFY(!library.table(3));
+    QVERIFY(waitFor([&] { return library.table(3) != nullptr; }));
+    QCOMPARE(library.table(3)->rollsPerTurn(), 3);
+    QVERIFY(waitFor([&] { return stopped == 1; }));
+    QVERIFY(!library.failed(3));
+    // The background has gone on to the next table, still waiting its turn.
+    QVERIFY(waitFor([&] { return idleSolves == 2; }));
+    QVERIFY(!library.figures(3));
 }
 
 QTEST_APPLESS_MAIN(TestStrategyLibrary)

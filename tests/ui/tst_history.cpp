@@ -42,12 +42,18 @@ private:
     std::string m_answer;
 };
 
-// The tables are worked out once for the whole test.
+// Each table is worked out once for the whole test, when first needed.
 const StrategyTable* tableFor(int rolls)
 {
-    static const auto three = StrategyTable::solve(3);
-    static const auto five = StrategyTable::solve(5);
-    return rolls == 3 ? three.get() : rolls == 5 ? five.get() : nullptr;
+    if (rolls == 3) {
+        static const auto three = StrategyTable::solve(3);
+        return three.get();
+    }
+    if (rolls == 5) {
+        static const auto five = StrategyTable::solve(5);
+        return five.get();
+    }
+    return nullptr;
 }
 
 const std::chrono::system_clock::time_point Finished =
@@ -177,7 +183,6 @@ void TestHistory::initTestCase()
     // zone database is needed.
     qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     tzset();
-    QVERIFY(tableFor(3) && tableFor(5));
 }
 
 void TestHistory::init()
