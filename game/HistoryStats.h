@@ -22,6 +22,10 @@ struct ModeStats {
     std::vector<double> pointsLostAverage; // moving average of pointsLost
 };
 
+// pointsLostAverage averages each game with those before it, this many in
+// all; the first games average what there is so far.
+inline constexpr int PointsLostAverageGames = 10;
+
 ModeStats statsFor(const std::vector<HistoryRecord>& history, const char* rolls);
 // Games played with unlimited rolls, which are only counted.
 int unlimitedGames(const std::vector<HistoryRecord>& history);

@@ -13,6 +13,7 @@ set -euo pipefail
 build_pkgs=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-wayland libgl-dev
+  qt6-charts-dev libqt6opengl6-dev
   libpulse-dev libsndfile1-dev libfontconfig-dev libxcb1-dev
   fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-dejavu-core
 )

@@ -2,6 +2,7 @@
 
 #include "AccessCodes.h"
 #include "BoardLabel.h"
+#include "BoardMenu.h"
 #include "ConfigFile.h"
 #include "Design.h"
 #include "GameClock.h"
@@ -194,6 +195,7 @@ Board::Board(const BoardLayout& layout, ModKwintop& mod, SettingsStore& settings
     placeAll(layout.places);
     wireEvents();
     setTabOrder();
+    m_menu = new BoardMenu(*this, [this] { showHint(); });
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -484,6 +486,7 @@ void Board::closeEvent(QCloseEvent* e)
 {
     unload();
     gameMoved(); // the hint goes with its board
+    m_menu->putAway();
     e->accept();
 }
 

@@ -19,6 +19,7 @@ class QTimer;
 namespace kwintop {
 
 class BoardLabel;
+class BoardMenu;
 class PressButton;
 class RandomSource;
 class SettingsCheckBox;
@@ -82,6 +83,9 @@ public:
     // review of the player's choices. The window is made on first use.
     void showHint();
     frmHint* hintWindow() const { return m_hint; }
+
+    // The menu on the board's background, with the windows it opens.
+    BoardMenu& menu() { return *m_menu; }
 
     // BoardOperations, the parts both boards show alike.
     void showDieValue(int die, int16_t value) override;
@@ -201,6 +205,7 @@ private:
     BoardLabel* m_status = nullptr;
     QTimer* m_timer = nullptr;
     frmHint* m_hint = nullptr;
+    BoardMenu* m_menu = nullptr;
 };
 
 } // namespace kwintop

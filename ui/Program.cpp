@@ -1,6 +1,8 @@
 #include "Program.h"
 
 #include "BestPlayCache.h"
+#include "BoardMenu.h"
+#include "GameHistory.h"
 #include "GameOver.h"
 #include "InputBox.h"
 #include "Sound.h"
@@ -9,10 +11,33 @@
 #include "frmNumbers.h"
 #include "frmSound.h"
 #include "frmSplash.h"
+#include "frmStats.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
+#include <QMessageBox>
 
 namespace kwintop {
+
+namespace {
+
+// The statistics window comes with Qt Charts, in a library of its own beside
+// the program (frmStats.cpp): it loads with the first request instead of
+// with every start.
+QWidget* loadStatistics(QWidget* board, const StatsSources& sources)
+{
+    using Make = QDialog* (*)(QWidget*, const StatsSources&);
+    const auto make = reinterpret_cast<Make>(QLibrary::resolve(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/libkwintop-stats.so"), "kwintop_make_statistics"));
+    if (make)
+        return make(board, sources);
+    QMessageBox::warning(board, QStringLiteral("Statistics"),
+                         QStringLiteral("The statistics cannot be shown: their part of the game, "
+                                        "libkwintop-stats.so, is missing or damaged."));
+    return nullptr;
+}
+
+} // namespace
 
 Program::Program(std::unique_ptr<Sound> sound, std::unique_ptr<RandomSource> boardDraw)
     : m_soundWindow(std::make_unique<frmSound>())
@@ -105,6 +130,12 @@ void Program::attach(Board& board)
     board.setExitHandler([this, &board] { exitFrom(board); });
     board.setHighScoresHandler([this, &board] { showHighScores(board); });
     board.game().setGameOverHandler([this, &board] { gameOver(board); });
+    board.menu().setStatisticsMaker([this](QWidget* window) {
+        StatsSources sources{[] { return GameHistory().read(); },
+                             [this](int rollsPerTurn) { return m_strategy.figures(rollsPerTurn); },
+                             [this](int rollsPerTurn) { return m_strategy.figuresFailed(rollsPerTurn); }};
+        return loadStatistics(window, sources);
+    });
 }
 
 void Program::exitFrom(Board& board)

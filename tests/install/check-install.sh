@@ -29,6 +29,8 @@ for f in bin/kwintop libexec/kwintop/kwintop; do
 done
 # The game loads its print library from beside itself at the first print.
 [ -s "$prefix/libexec/kwintop/libkwintop-print.so" ] || fail "libexec/kwintop/libkwintop-print.so is missing"
+# And its statistics window, with the charts, at the first request.
+[ -s "$prefix/libexec/kwintop/libkwintop-stats.so" ] || fail "libexec/kwintop/libkwintop-stats.so is missing"
 for f in clap.wav tada.wav uhoh.wav; do
   cmp -s "$sounds/$f" "$prefix/share/kwintop/sounds/$f" || fail "share/kwintop/sounds/$f differs from the built one"
 done

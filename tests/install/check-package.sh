@@ -61,6 +61,7 @@ files=$(awk '$1 !~ /^d/ {print substr($6, 2)}' <<<"$listing")
 echo "files:"
 sed 's/^/  /' <<<"$files"
 expect=(/usr/games/kwintop /usr/lib/games/kwintop/kwintop /usr/lib/games/kwintop/libkwintop-print.so
+  /usr/lib/games/kwintop/libkwintop-stats.so
   /usr/share/games/kwintop/sounds/clap.wav /usr/share/games/kwintop/sounds/tada.wav
   /usr/share/games/kwintop/sounds/uhoh.wav /usr/share/man/man6/kwintop.6.gz
   /usr/share/applications/io.github.kwintop.Kwintop.desktop
@@ -80,7 +81,7 @@ grep -q '^-rwxr-xr-x .* \./usr/games/kwintop$' <<<"$listing" || fail "/usr/games
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ *(.*//')
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
-for p in libqt6widgets6 libqt6printsupport6 libc6 libpulse0 libsndfile1 qt6-wayland \
+for p in libqt6widgets6 libqt6printsupport6 libqt6charts6 libc6 libpulse0 libsndfile1 qt6-wayland \
   fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-dejavu-core; do
   grep -qx "$p" <<<"$depends" || fail "Depends lacks $p"
 done
