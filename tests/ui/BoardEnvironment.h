@@ -25,8 +25,8 @@
 
 namespace kwintop {
 
-// What a board needs around it in a test: its own settings store and
-// current directory (both in a temporary folder), the shared values with
+// What a board needs around it in a test: its own settings store, cache
+// and current directory (all in a temporary folder), the shared values with
 // the built-in access codes, dice the test chooses, a sound that only
 // records, and a clock the test sets.
 struct BoardEnvironment {
@@ -46,6 +46,8 @@ struct BoardEnvironment {
         const QString config = dir.filePath(QStringLiteral("config"));
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, config + QStringLiteral("/system"));
+        // Best play's figures are cached here, not in the tester's home.
+        qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toLocal8Bit());
         QDir::setCurrent(dir.path());
         AccessCodes::load(mod);
     }
