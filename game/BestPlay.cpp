@@ -27,22 +27,6 @@ int key(int filled, bool extraOpen, int upper)
     return ((filled * 2) + (extraOpen ? 0 : 1)) * Totals + upper;
 }
 
-// Part I totals that play alike are carried as one: once the bonus is
-// earned, out of reach, or no upper box is left, the total no longer
-// changes any choice (the same rule the table's values follow).
-int standIn(int filled, int total)
-{
-    int gain = 0;
-    for (int face = 1; face <= 6; ++face)
-        if ((filled & (1 << (face - 1))) == 0)
-            gain += 5 * face;
-    if (gain == 0)
-        return 0;
-    if (total >= StrategyTable::UpperCap)
-        return StrategyTable::UpperCap;
-    return total + gain < StrategyTable::UpperCap ? 0 : total;
-}
-
 // SplitMix64: the same dice for the same seed on every machine.
 class Dice {
 public:
@@ -169,7 +153,7 @@ Move moveOf(int filled, bool extraOpen, int upper, int box, const DiceSets& sets
     } else {
         m.points = boxPoints(box, counts);
     }
-    m.upper = standIn(m.filled, m.upper);
+    m.upper = StrategyTable::standIn(m.filled, m.upper);
     return m;
 }
 

@@ -39,22 +39,6 @@ std::uint64_t reachableTotals(int upperFilled)
     return reach;
 }
 
-// Totals that play alike share one value: once the bonus is earned, or
-// once it is out of reach, or once no upper box is left, the total no
-// longer matters. Out of reach is kept at 0, which is out of reach then too.
-int standIn(int upperFilled, int total)
-{
-    int gain = 0;
-    for (int face = 1; face <= 6; ++face)
-        if ((upperFilled & (1 << (face - 1))) == 0)
-            gain += 5 * face;
-    if (gain == 0)
-        return 0;
-    if (total >= StrategyTable::UpperCap)
-        return StrategyTable::UpperCap;
-    return total + gain < StrategyTable::UpperCap ? 0 : total;
-}
-
 // For each set of filled upper boxes: the totals worth working out, and for
 // every total 0..63 which of them stands in for it (-1: none can).
 struct UpperTotals {
@@ -68,11 +52,11 @@ struct UpperTotals {
             auto& list = worked[um];
             for (int u = 0; u < Totals; ++u)
                 if (reach & (std::uint64_t{1} << u))
-                    list.push_back(standIn(um, u));
+                    list.push_back(StrategyTable::standIn(um, u));
             std::sort(list.begin(), list.end());
             list.erase(std::unique(list.begin(), list.end()), list.end());
             for (int u = 0; u < Totals; ++u) {
-                const auto it = std::find(list.begin(), list.end(), standIn(um, u));
+                const auto it = std::find(list.begin(), list.end(), StrategyTable::standIn(um, u));
                 slot[um][u] = it == list.end() ? -1 : static_cast<int>(it - list.begin());
             }
         }
@@ -93,6 +77,19 @@ StrategyTable::StrategyTable(int rollsPerTurn)
     , m_closed(static_cast<std::size_t>(FilledCount) * Totals, std::numeric_limits<double>::quiet_NaN())
     , m_open(static_cast<std::size_t>(FilledCount / 2) * Totals, std::numeric_limits<double>::quiet_NaN())
 {
+}
+
+int StrategyTable::standIn(int filled, int upperTotal)
+{
+    int gain = 0;
+    for (int face = 1; face <= 6; ++face)
+        if ((filled & (1 << (face - 1))) == 0)
+            gain += 5 * face;
+    if (gain == 0)
+        return 0;
+    if (upperTotal >= UpperCap)
+        return UpperCap;
+    return upperTotal + gain < UpperCap ? 0 : upperTotal;
 }
 
 bool StrategyTable::reachable(int filled, int upperTotal)

@@ -46,6 +46,11 @@ public:
 
     // A Part I total that the filled upper boxes can add up to.
     static bool reachable(int filled, int upperTotal);
+    // The Part I total that plays alike with `upperTotal` and carries its
+    // value: once the bonus is earned (63), once it is out of reach (0, which
+    // is out of reach then too), or once no upper box is left (0), the total
+    // no longer changes any choice.
+    static int standIn(int filled, int upperTotal);
 
     // Distinct states worked out (states that play alike count once), and
     // the memory the values take.
