@@ -30,7 +30,7 @@
 //
 // Idle: with --board, picks the board as above; then waits until the work
 // the game does in the background at the lowest priority (the best play,
-// on threads at SCHED_BATCH) is over, at most five minutes, and reports how
+// on threads at SCHED_IDLE) is over, at most five minutes, and reports how
 // long it went on after the board was open, prepare_s, and the CPU time
 // the program used meanwhile, prepare_cpu_ms (utime + stime, which unlike
 // schedstat keeps the time of threads that have ended); then waits SECONDS and reports the CPU time used
@@ -381,7 +381,7 @@ int rolls(Probe& probe, int count, bool dice)
     return times.empty() ? 1 : 0;
 }
 
-// Threads of the program at the lowest priority (SCHED_BATCH, field 41 of
+// Threads of the program at the lowest priority (SCHED_IDLE, field 41 of
 // each thread's stat).
 int lowestPriorityThreads(pid_t pid)
 {
@@ -402,7 +402,7 @@ int lowestPriorityThreads(pid_t pid)
         std::string field;
         for (int i = 3; fields >> field; ++i) {
             if (i == 41) {
-                count += field == "3"; // SCHED_BATCH
+                count += field == "5"; // SCHED_IDLE
                 break;
             }
         }

@@ -192,10 +192,6 @@ std::unique_ptr<BestPlayFigures> bestPlayFigures(const StrategyTable& table, lon
             if (filled == StrategyTable::AllFilled && !extraOpen)
                 continue; // the end of the game
             for (int upper = 0; upper < Totals; ++upper) {
-                // Often enough that a stop is seen at once even while
-                // the machine leaves this thread only crumbs of time.
-                if (cancel && cancel->load(std::memory_order_relaxed))
-                    return nullptr;
                 const int here = key(filled, extraOpen, upper);
                 const double mass = reach[here];
                 const auto found = playing.find(here);

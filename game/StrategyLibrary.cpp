@@ -13,17 +13,14 @@ namespace kwintop {
 
 namespace {
 
-// The calling thread gives way to every other on the machine: the weakest
-// nice value, as a batch job that never preempts anyone on waking. Not
-// SCHED_IDLE: a thread there gets no processor at all while the machine is
-// busy, not even to see that it is stopped, and the end of the program
-// waits for it; without privileges it cannot be moved out again. Neither
-// setting can be undone without privileges either, so a thread set so stays
-// so until it ends.
+// The calling thread gives way to every other on the machine: SCHED_IDLE
+// runs only where a processor would otherwise stand idle, and the weakest
+// nice value covers a system without it. Neither can be undone without
+// privileges, so a thread set so stays so until it ends.
 void lowestPriority()
 {
     sched_param none{};
-    pthread_setschedparam(pthread_self(), SCHED_BATCH, &none);
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
     setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
 }
 

@@ -217,7 +217,7 @@ void TestStrategyLibrary::preparedWorkGivesWayToEveryOther()
     QVERIFY(library.table(3) && library.table(5));
     std::lock_guard lock(mutex);
     QCOMPARE(done, (std::vector<std::string>{"table 3", "table 5", "figures 3", "figures 5"}));
-    QCOMPARE(policies, std::vector<int>(4, SCHED_BATCH));
+    QCOMPARE(policies, std::vector<int>(4, SCHED_IDLE));
     QVERIFY(waitFor([&] { return threadCount() == threads; }));
 }
 
@@ -227,10 +227,10 @@ void TestStrategyLibrary::aTableAskedForIsNotLeftToTheBackground()
     // only ends when stopped. A table asked for is worked out beside it at
     // the ordinary priority, and the background's solve of it is stopped.
     std::atomic<int> stopped{0};
-    std::atomic<int> backgroundSolves{0};
+    std::atomic<int> idleSolves{0};
     StrategyLibrary library([&](int rolls, const std::atomic<bool>& cancel) -> std::unique_ptr<StrategyTable> {
-        if (sched_getscheduler(0) == SCHED_BATCH) {
-            ++backgroundSolves;
+        if (sched_getscheduler(0) == SCHED_IDLE) {
+            ++idleSolves;
             while (!cancel)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ++stopped;
@@ -239,14 +239,14 @@ void TestStrategyLibrary::aTableAskedForIsNotLeftToTheBackground()
         return StrategyTable::solve(rolls, &cancel);
     });
     library.prepare();
-    QVERIFY(waitFor([&] { return backgroundSolves == 1; }));
+    QVERIFY(waitFor([&] { return idleSolves == 1; }));
     QVERIFY(!library.table(3));
     QVERIFY(waitFor([&] { return library.table(3) != nullptr; }));
     QCOMPARE(library.table(3)->rollsPerTurn(), 3);
     QVERIFY(waitFor([&] { return stopped == 1; }));
     QVERIFY(!library.failed(3));
     // The background has gone on to the next table, still waiting its turn.
-    QVERIFY(waitFor([&] { return backgroundSolves == 2; }));
+    QVERIFY(waitFor([&] { return idleSolves == 2; }));
     QVERIFY(!library.figures(3));
 }
 
