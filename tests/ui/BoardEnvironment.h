@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccessCodes.h"
+#include "GameState.h"
 #include "ModKwintop.h"
 #include "RecordingSound.h"
 #include "ScriptedRandom.h"
@@ -147,6 +148,17 @@ inline std::shared_ptr<SeenBox> answerNextBox(QMessageBox::StandardButton answer
     });
     timer->start();
     return seen;
+}
+
+// Every field of two game states alike: what a window that only looks at
+// the game must leave as it found it.
+inline bool sameState(const GameState& a, const GameState& b)
+{
+    return a.DieVal == b.DieVal && a.HoldFlag == b.HoldFlag && a.Points == b.Points && a.BoxScore == b.BoxScore
+        && a.BoxOpen == b.BoxOpen && a.XtraTotal == b.XtraTotal && a.PartOneTotal == b.PartOneTotal
+        && a.BonusFlag == b.BonusFlag && a.KwintopFlag == b.KwintopFlag && a.TurnsDone == b.TurnsDone
+        && a.RollNum == b.RollNum && a.RollsAllowed == b.RollsAllowed && a.ChooseFlag == b.ChooseFlag
+        && a.GameOverFlag == b.GameOverFlag && a.SavedRollNum == b.SavedRollNum;
 }
 
 } // namespace kwintop

@@ -22,15 +22,6 @@ QString text(const QWidget* window, const char* label)
     return control<QLabel>(window, QLatin1String(label))->text();
 }
 
-bool sameState(const GameState& a, const GameState& b)
-{
-    return a.DieVal == b.DieVal && a.HoldFlag == b.HoldFlag && a.Points == b.Points && a.BoxScore == b.BoxScore
-        && a.BoxOpen == b.BoxOpen && a.XtraTotal == b.XtraTotal && a.PartOneTotal == b.PartOneTotal
-        && a.BonusFlag == b.BonusFlag && a.KwintopFlag == b.KwintopFlag && a.TurnsDone == b.TurnsDone
-        && a.RollNum == b.RollNum && a.RollsAllowed == b.RollsAllowed && a.ChooseFlag == b.ChooseFlag
-        && a.GameOverFlag == b.GameOverFlag && a.SavedRollNum == b.SavedRollNum;
-}
-
 bool sameShared(const ModKwintop& a, const ModKwintop& b)
 {
     return a.TotalScore == b.TotalScore && a.SortedDice == b.SortedDice && a.TestScore == b.TestScore
