@@ -2,10 +2,14 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QWidget>
 #include <QWindow>
 
 namespace kwintop {
+
+// QT_LOGGING_RULES="kwintop.window.debug=true" shows each request withdrawn.
+Q_LOGGING_CATEGORY(lcWindow, "kwintop.window", QtInfoMsg)
 
 void FixedSizeGuard::watch(QWidget& window)
 {
@@ -37,6 +41,8 @@ void FixedSizeGuard::stateChanged(Qt::WindowState state)
         return;
     if (m_window.minimumSize() != m_window.maximumSize())
         return;
+    qCDebug(lcWindow) << "withdrew a request to" << (state & Qt::WindowFullScreen ? "fill the screen" : "maximise")
+                      << m_window.objectName();
     m_handle->setWindowStates(Qt::WindowNoState);
     // The request has been written for the compositor already; after this
     // event, before it can be sent, the window's surface goes and a new one

@@ -130,11 +130,11 @@ SEEDED_LIST = [
 # ---- the X server and real input -----------------------------------------------
 
 
-def start_xvfb():
+def start_xvfb(size="1280x1024"):
     """A private X server on a free display number, 96 dpi as on a desktop."""
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-dpi", "96", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-dpi", "96", "-nolisten", "tcp"],
         pass_fds=[write_end],
         stderr=subprocess.DEVNULL,
     )
@@ -158,13 +158,21 @@ def start_weston(display, runtime):
         f.write("[input-method]\npath=\n")
     compositor = subprocess.Popen(
         ["weston", "--backend=x11-backend.so", "--socket=" + socket, "--idle-time=0", "--config=" + config,
-         "--width=1280", "--height=1024"],
+         "--width=%d" % WESTON_SIZE[0], "--height=%d" % WESTON_SIZE[1]],
         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     wait_for("weston's socket", lambda: os.path.exists(os.path.join(runtime, socket)), timeout=20)
     # The desktop (panel and background) comes up a little after the socket.
     time.sleep(1.5)
     if compositor.poll() is not None:
         raise RuntimeError("weston did not start")
+    # Weston follows the X pointer by its moves from the point where it
+    # entered weston's window. Its window, at the top left, is mapped under
+    # the pointer, so that entry may never come, and weston's pointer would
+    # then stay in its corner over the terminal launcher whatever xdotool
+    # does. The X screen is larger than weston's window (see main), so the
+    # pointer can leave the window and come back in.
+    xdotool("mousemove", "--sync", WESTON_SIZE[0] + 40, WESTON_SIZE[1] + 40)
+    xdotool("mousemove", "--sync", WESTON_SIZE[0] // 2, WESTON_SIZE[1] // 2 + 88)
     return compositor, socket
 
 
@@ -276,6 +284,8 @@ def find_at(window, role, place):
 # ---- where a Wayland window is on the screen ---------------------------------------
 
 WAYLAND = False  # set by --wayland
+# Weston's output, a window at the top left of the X screen.
+WESTON_SIZE = (1280, 1024)
 
 # A board's frame line along the top of its client area, and its client size.
 BOARD_BROWN = bytes((0x80, 0x40, 0x00))
@@ -322,11 +332,20 @@ def board_on_screen():
     return None
 
 
+def whole_board_on_screen():
+    """What board_on_screen finds, while the board shows whole: a window
+    over its top would leave its foot line to be taken for its top."""
+    found = board_on_screen()
+    if found and found[1][0] == BOARD_SIZE[0] and BOARD_SIZE[1] - 2 <= found[1][1] <= BOARD_SIZE[1]:
+        return found
+    return None
+
+
 def origin_on_screen(window):
     """Where the window's client area starts on the X screen."""
     if not WAYLAND:
         return origin(window)
-    found = wait_for("the board on the screen", board_on_screen)
+    found = wait_for("the whole board on the screen", whole_board_on_screen)
     return found[0]
 
 
@@ -362,7 +381,8 @@ class Run:
         if WAYLAND:
             # Nothing to fall back on: without its Wayland plugin Qt stops.
             env.pop("DISPLAY")
-            env.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=display)
+            env.update(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=display,
+                       QT_LOGGING_RULES="kwintop.window.debug=true")
         self.log = open(os.path.join(folder, "kwintop.log"), "w")
         self.process = subprocess.Popen([program], cwd=folder, env=env, stdout=self.log, stderr=subprocess.STDOUT)
         self.screen = Screen(self.process.pid)
@@ -496,13 +516,15 @@ def check(condition, message):
 def maximise_board(run, board):
     """Presses the maximise button of the title bar Qt draws for the board
     under weston. The board must stay up at its size, its game untouched."""
-    (x, y), size = wait_for("the board on the screen", board_on_screen)
-    check(size[0] == BOARD_SIZE[0], "the board shows %s wide, not %s" % (size[0], BOARD_SIZE[0]))
+    (x, y), size = wait_for("the whole board on the screen", whole_board_on_screen)
     clock_before = board_clock(board)
     right = x - SIDE + BOARD_SIZE[0] + 2 * SIDE
     press(right - 8 - 18 - 5 - 9, y - TITLE_HEIGHT + TITLE_HEIGHT // 2)
     time.sleep(1.5)
     check(run.process.poll() is None, "the program ended after a maximise request")
+    run.log.flush()
+    with open(run.log.name) as f:
+        check("withdrew a request to maximise \"frmDice\"" in f.read(), "the press on the maximise button made no request")
     # Mapped anew, the board may take a frame or two to show whole.
     seen = []
 
@@ -639,7 +661,8 @@ def main():
     global WAYLAND
     WAYLAND = "--wayland" in sys.argv[2:]
     root = tempfile.mkdtemp(prefix="kwintop-e2e-")
-    server, display = start_xvfb()
+    # Under Wayland, room on the X screen beside weston's window.
+    server, display = start_xvfb("1400x1100" if WAYLAND else "1280x1024")
     os.environ["DISPLAY"] = display
     compositor = None
     try:
@@ -659,8 +682,6 @@ def main():
         try:
             if WAYLAND:
                 compositor, socket = start_weston(display, runtime)
-                # The pointer over weston's window, where the keys go.
-                xdotool("mousemove", 640, 600)
                 game_run(program, socket, root, 1, config, SEEDED_LIST, False, "Wayland Player")
             else:
                 after_first = game_run(program, display, root, 1, config, SEEDED_LIST, False, "Dice Player, e2e")
