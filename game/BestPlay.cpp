@@ -192,6 +192,11 @@ std::unique_ptr<BestPlayFigures> bestPlayFigures(const StrategyTable& table, lon
             if (filled == StrategyTable::AllFilled && !extraOpen)
                 continue; // the end of the game
             for (int upper = 0; upper < Totals; ++upper) {
+                // A stop is looked for often: this runs at the machine's
+                // lowest priority, and a busy machine leaves it only crumbs
+                // of time in which to see one.
+                if (cancel && cancel->load(std::memory_order_relaxed))
+                    return nullptr;
                 const int here = key(filled, extraOpen, upper);
                 const double mass = reach[here];
                 const auto found = playing.find(here);
@@ -241,6 +246,8 @@ std::unique_ptr<BestPlayFigures> bestPlayFigures(const StrategyTable& table, lon
                 std::vector<int> scores = std::move(found->second);
                 playing.erase(found);
                 for (int score : scores) {
+                    if (cancel && cancel->load(std::memory_order_relaxed))
+                        return nullptr;
                     for (;;) {
                         int d = DiceSets::Empty;
                         while (d >= DiceSets::RollCount)
