@@ -29,9 +29,10 @@ weston that shows its output as a window on the private X server, so that
 xdotool's input reaches the program through the compositor. The window
 positions, which a Wayland client does not know, are read off the screen.
 One run: any key on the start-up window opens the dice board, the maximise
-button of the board's title bar is pressed (the board must stay as it is and
-the game go on), and a whole game is played as in run 1, down to the name
-prompt, the top-twenty list and "Exit".
+button of the board's title bar is pressed (the program's debug log of the
+window requests it withdraws must show the press arrived, the board must stay
+as it is and the game go on), and a whole game is played as in run 1, down to
+the name prompt, the top-twenty list and "Exit".
 
 Run it inside a private session bus: dbus-run-session -- play_game.py PROGRAM
 """
