@@ -1,5 +1,6 @@
 #include "GameHistory.h"
 
+#include "Descriptor.h"
 #include "NamedFile.h"
 
 #include <cerrno>
@@ -25,31 +26,6 @@ constexpr int MaxTotal = 32767;
 // longer is not waited for past this.
 constexpr auto LockPatience = std::chrono::seconds(1);
 constexpr auto LockRetry = std::chrono::milliseconds(5);
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
 
 // The lock, or false when another program keeps it too long. It goes with
 // the descriptor.

@@ -1,5 +1,6 @@
 #include "HighScoreFile.h"
 
+#include "Descriptor.h"
 #include "FileLock.h"
 #include "NamedFile.h"
 #include "TextFile.h"
@@ -305,31 +306,6 @@ void exchangeSort(HighScoreList& list)
     }
 }
 
-// A descriptor closed at the end of its scope.
-class OpenFile {
-public:
-    explicit OpenFile(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~OpenFile()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    OpenFile(OpenFile&& other) noexcept
-        : m_fd(std::exchange(other.m_fd, -1))
-    {
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    OpenFile& operator=(OpenFile&&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Whether the file holds exactly these bytes.
 bool holds(int fd, const QByteArray& bytes)
 {
@@ -357,7 +333,7 @@ struct HighScoreFile::Snapshot {
     HighScoreList list = emptyList();
     bool found = false;   // a readable file stood at the name
     bool damaged = false; // it held something that is not in `list`
-    OpenFile file;
+    Descriptor file;
 };
 
 HighScoreFile::HighScoreFile(QDir dir, std::chrono::milliseconds lockPatience)
@@ -392,13 +368,13 @@ bool HighScoreFile::exists() const
 {
     // Only a list that can be read counts; whatever else may stand at the
     // name is as good as no file.
-    const OpenFile file(namedfile::openForReading(nativePath(ListFileName)));
+    const Descriptor file(namedfile::openForReading(nativePath(ListFileName)));
     return file.get() >= 0;
 }
 
 HighScoreFile::Snapshot HighScoreFile::load() const
 {
-    Snapshot s{emptyList(), false, false, OpenFile(namedfile::openForReading(nativePath(ListFileName)))};
+    Snapshot s{emptyList(), false, false, Descriptor(namedfile::openForReading(nativePath(ListFileName)))};
     if (s.file.get() < 0)
         return s;
     s.found = true;

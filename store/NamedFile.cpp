@@ -1,5 +1,7 @@
 #include "NamedFile.h"
 
+#include "Descriptor.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -16,39 +18,6 @@
 namespace kwintop::namedfile {
 
 namespace {
-
-// A descriptor closed at the end of its scope unless released.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1)
-        : fd_(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return fd_; }
-    void reset(int fd)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int release()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 std::string nameOf(const std::string& path)
 {
