@@ -1,13 +1,11 @@
-#include "FakeBoard.h"
-#include "Game.h"
 #include "GameOver.h"
 #include "GameReview.h"
 #include "HighScoreFile.h"
 #include "HistoryKeeper.h"
 #include "NamePrompt.h"
 #include "RecordingSound.h"
-#include "ScriptedRandom.h"
 #include "StrategyTable.h"
+#include "Table.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +19,7 @@ using namespace kwintop;
 
 namespace {
 
+// The codes the test table knows.
 constexpr const char* FiveRollsCode = "tulip";
 constexpr const char* UnlimitedCode = "marble";
 
@@ -61,11 +60,7 @@ const std::chrono::system_clock::time_point Finished =
 
 // One board's game on the board double, ended the way the program ends it:
 // the end of the game, then the top twenty, then the history.
-struct Played {
-    FakeBoard board;
-    ModKwintop mod;
-    ScriptedRandom rng;
-    Game game{board, mod, rng};
+struct Played : Table {
     HighScoreFile highScores;
     RecordingSound sound;
     AnsweringPrompt prompt;
@@ -79,38 +74,13 @@ struct Played {
         , boardName(name)
     {
         board.warning = false;
-        mod.CheatPassword = FiveRollsCode;
-        mod.UnlockPassword = UnlimitedCode;
         game.setGameOverHandler([this] {
             GameOver over(mod, highScores, sound, prompt, [] {});
             over.setHintShown(game.hintShown());
             over.run();
             keeper.gameEnded(game, mod, board, boardName, Finished);
         });
-        game.seedDice();
-        game.loadClockText();
-        game.drawFirstDice();
-        game.resetMarks();
-        game.resetRollCounter();
-        game.releaseHoldFlags();
-        game.ToolTips();
-    }
-
-    void enter(const char* code)
-    {
-        if (!board.entryVisible)
-            game.pwPressed();
-        board.entry = code;
-        game.evaluateEntry();
-    }
-
-    void play(int box, std::array<int, DiceCount> faces)
-    {
-        for (int i = 0; i < DiceCount; ++i) {
-            game.state().DieVal[i] = static_cast<int16_t>(faces[i]);
-            board.dieText[i] = std::to_string(faces[i]);
-        }
-        game.boxMouseDown(box, MouseButton::Left);
+        load();
     }
 
     // A whole game: every box, the bonus, a Kwintop with one more in the
@@ -124,8 +94,7 @@ struct Played {
             game.noteHintShown();
         game.ToggleHold(0);
         game.ToggleHold(1);
-        rng.queueRoll({1, 1, 2, 3, 4}, game.state().HoldFlag);
-        game.Roll();
+        roll({1, 1, 2, 3, 4});
         play(Ones, {1, 1, 2, 3, 4});
         play(Twos, {2, 2, 2, 5, 6});
         play(Threes, {3, 3, 3, 3, 1});
