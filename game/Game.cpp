@@ -362,7 +362,7 @@ void Game::endGame()
     m_mod.StatusText = m_board.statusText();
     m_mod.GameTime = m_board.clockText();
     if (m_gameOver)
-        m_gameOver();
+        m_gameOver(GameResult::of(m_state, m_mod, m_hintShown, m_now()));
     m_board.setStatus(m_mod.StatusText);
 }
 

@@ -3,6 +3,7 @@
 #include "BoardOperations.h"
 #include "DiceSets.h"
 #include "Decision.h"
+#include "GameResult.h"
 #include "GameState.h"
 #include "ModKwintop.h"
 #include "RandomSource.h"
@@ -45,9 +46,10 @@ public:
     GameState& state() { return m_state; }
     const GameState& state() const { return m_state; }
 
-    // Runs once the game has ended and the board is disabled; may replace
-    // StatusText, which the board then shows.
-    void setGameOverHandler(std::function<void()> handler) { m_gameOver = std::move(handler); }
+    // Runs once the game has ended and the board is disabled, with the
+    // game's result; may replace StatusText, which the board then shows.
+    using GameOverHandler = std::function<void(const GameResult&)>;
+    void setGameOverHandler(GameOverHandler handler) { m_gameOver = std::move(handler); }
     void setCodeDigest(CodeDigest digest) { m_digest = std::move(digest); }
     void setClock(std::function<std::chrono::system_clock::time_point()> now) { m_now = std::move(now); }
 
@@ -118,7 +120,7 @@ private:
     ModKwintop& m_mod;
     RandomSource& m_random;
     GameState m_state;
-    std::function<void()> m_gameOver;
+    GameOverHandler m_gameOver;
     CodeDigest m_digest;
     std::function<std::chrono::system_clock::time_point()> m_now;
     std::vector<Decision> m_decisions;

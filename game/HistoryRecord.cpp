@@ -7,20 +7,18 @@
 
 namespace kwintop {
 
-HistoryRecord HistoryRecord::of(const GameState& state, const ModKwintop& mod, const std::string& board, bool hinted,
-                                std::chrono::system_clock::time_point finished)
+HistoryRecord HistoryRecord::of(const GameResult& result, const std::string& board)
 {
     HistoryRecord r;
-    r.finished = isoLocalTime(finished);
+    r.finished = isoLocalTime(result.finished);
     r.board = board;
-    r.rolls = form(mod.mode()).history;
-    r.total = mod.TotalScore;
-    for (int box = 0; box < ScoredBoxCount; ++box)
-        r.boxes[box] = state.BoxScore[box];
-    r.bonus = state.BonusFlag ? PartOneBonus : 0;
-    r.extra = state.XtraTotal;
-    r.gameTime = mod.GameTime;
-    r.hinted = hinted;
+    r.rolls = form(result.mode).history;
+    r.total = result.total;
+    r.boxes = result.boxes;
+    r.bonus = result.bonus;
+    r.extra = result.extra;
+    r.gameTime = result.time;
+    r.hinted = result.hinted;
     return r;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Decision.h"
-#include "GameState.h"
-#include "ModKwintop.h"
+#include "GameResult.h"
 
 #include <array>
 #include <chrono>
@@ -26,10 +25,9 @@ struct HistoryRecord {
     bool hinted = false;
     std::optional<double> pointsLost; // none with unlimited rolls or after a change of mode
 
-    // The record of a game that has just ended, as its board and the
-    // program's values show it; pointsLost is left for the review.
-    static HistoryRecord of(const GameState& state, const ModKwintop& mod, const std::string& board, bool hinted,
-                            std::chrono::system_clock::time_point finished);
+    // The record of a game that has just ended on `board`; pointsLost is
+    // left for the review.
+    static HistoryRecord of(const GameResult& result, const std::string& board);
 
     // The rolls per turn the review prices this game at: 3 or 5 when every
     // choice in it was made at the rolls the record names, otherwise 0 (no

@@ -28,14 +28,7 @@ GameOver::GameOver(ModKwintop& mod, const HighScoreFile& file, Sound& sound, Nam
 
 std::string GameOver::rating(int total, bool fiveRolls)
 {
-    const char* level = total < 50 ? "Crappy"
-        : total < 100              ? "Amateur"
-        : total < 150              ? "Average"
-        : total < 200              ? "Good"
-        : total < 250              ? "Very Good"
-        : total < 300              ? "Excellent"
-                                   : "Expert";
-    return std::string(level) + (fiveRolls ? " but Cheating Player" : " Player");
+    return ratingOf(total, fiveRolls ? RollMode::Five : RollMode::Three);
 }
 
 std::string GameOver::promptText(Entry entry, int total)
@@ -74,15 +67,15 @@ void GameOver::playIfSoundOn(const char* fileName)
         m_sound.PlaySound(fileName);
 }
 
-void GameOver::run()
+void GameOver::run(const GameResult& result)
 {
-    if (m_mod.UnlimitedUsed) {
+    if (result.mode == RollMode::Unlimited) {
         m_mod.StatusText = NotSavedText;
         return;
     }
     // Played with advice: like the unlimited mode, no rating, no file, no
     // sound.
-    if (m_hintShown) {
+    if (result.hinted) {
         m_mod.StatusText = HintShownText;
         return;
     }
@@ -96,10 +89,8 @@ void GameOver::run()
         return;
     }
 
-    const int total = m_mod.TotalScore;
-    const RollMode mode = m_mod.mode();
-    const bool fiveRolls = mode == RollMode::Five;
-    m_mod.Rating = rating(total, fiveRolls);
+    const int total = result.total;
+    m_mod.Rating = result.rating;
 
     Entry entry = Entry::NotEntered;
     if (total > list[0].Score) {
@@ -134,11 +125,11 @@ void GameOver::run()
     // the same folder may have entered or reset the list meanwhile: the entry
     // goes into the list as it stands now.
     HighScoreRecord entered;
-    entered.Score = m_mod.TotalScore;
+    entered.Score = static_cast<int16_t>(result.total);
     entered.Name = QString::fromStdString(m_mod.Rating);
-    entered.Rolls = static_cast<int16_t>(rollsPerTurn(mode));
+    entered.Rolls = static_cast<int16_t>(rollsPerTurn(result.mode));
     entered.Date = m_today().toString(QStringLiteral("MM/dd/yy"));
-    entered.Time = QString::fromStdString(m_mod.GameTime);
+    entered.Time = QString::fromStdString(result.time);
     entered.TimeQuoted = true;
     switch (m_file.enter(entered, &list, &keptAs)) {
     case HighScoreFile::Entry::Failed:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GameResult.h"
 #include "HighScoreRecord.h"
 #include "ModKwintop.h"
 
@@ -18,8 +19,8 @@ class Sound;
 
 // The end of a game: rates the final total, enters it in the top twenty
 // under the name the player types when it qualifies, and shows the list.
-// Runs once per game, after the board has stopped its clock and handed over
-// its status line (StatusText) and clock (GameTime); the board shows
+// Runs once per game on the game's result, after the board has stopped its
+// clock and handed over its status line (StatusText); the board shows
 // StatusText again when run() returns. Keeps nothing between games.
 class GameOver {
 public:
@@ -28,11 +29,7 @@ public:
     GameOver(ModKwintop& mod, const HighScoreFile& file, Sound& sound, NamePrompt& prompt,
              std::function<void()> showHighScores, Today today = &QDate::currentDate);
 
-    void run();
-    void operator()() { run(); }
-
-    // A hint was shown during the game, which keeps it out of the list.
-    void setHintShown(bool shown) { m_hintShown = shown; }
+    void run(const GameResult& result);
 
     // The rating of a final total, the five-rolls column when fiveRolls.
     static std::string rating(int total, bool fiveRolls);
@@ -59,7 +56,6 @@ private:
     NamePrompt& m_prompt;
     std::function<void()> m_showHighScores;
     Today m_today;
-    bool m_hintShown = false;
 };
 
 } // namespace kwintop

@@ -39,10 +39,10 @@ bool HistoryKeeper::review(HistoryRecord& record, const std::vector<Decision>& d
     return r.ready || (m_failed && m_failed(rolls));
 }
 
-void HistoryKeeper::gameEnded(const Game& game, ModKwintop& mod, BoardOperations& board, const std::string& boardName,
-                              std::chrono::system_clock::time_point finished)
+void HistoryKeeper::gameEnded(const GameResult& result, const Game& game, ModKwintop& mod, BoardOperations& board,
+                              const std::string& boardName)
 {
-    HistoryRecord record = HistoryRecord::of(game.state(), mod, boardName, game.hintShown(), finished);
+    HistoryRecord record = HistoryRecord::of(result, boardName);
     if (!review(record, game.decisions())) {
         m_waiting.push_back({std::move(record), game.decisions(), &game, &board});
         m_timer->start();

@@ -41,13 +41,13 @@ public:
     HistoryKeeper(const HistoryKeeper&) = delete;
     HistoryKeeper& operator=(const HistoryKeeper&) = delete;
 
-    // The game on `board` has just ended (finished at `finished`); call it
-    // once GameOver is done with StatusText. A line that cannot be written
+    // The game on `board` has just ended with `result`; call it once
+    // GameOver is done with StatusText. A line that cannot be written
     // says so on the status line: in StatusText, which the board shows
     // next, or, for a line that had to wait, on the board itself while it
     // still shows that game's end.
-    void gameEnded(const Game& game, ModKwintop& mod, BoardOperations& board, const std::string& boardName,
-                   std::chrono::system_clock::time_point finished);
+    void gameEnded(const GameResult& result, const Game& game, ModKwintop& mod, BoardOperations& board,
+                   const std::string& boardName);
 
     // Lines waiting for a table.
     std::size_t waiting() const { return m_waiting.size(); }

@@ -129,7 +129,7 @@ void Program::attach(Board& board)
 {
     board.setExitHandler([this, &board] { exitFrom(board); });
     board.setHighScoresHandler([this, &board] { showHighScores(board); });
-    board.game().setGameOverHandler([this, &board] { gameOver(board); });
+    board.game().setGameOverHandler([this, &board](const GameResult& result) { gameOver(board, result); });
     board.menu().setStatisticsMaker([this](QWidget* window) {
         StatsSources sources{[] { return GameHistory().read(); },
                              [this](int rollsPerTurn) { return m_strategy.figures(rollsPerTurn); },
@@ -153,14 +153,12 @@ void Program::exitFrom(Board& board)
     QCoreApplication::quit();
 }
 
-void Program::gameOver(Board& board)
+void Program::gameOver(Board& board, const GameResult& result)
 {
-    const auto finished = std::chrono::system_clock::now();
     InputBox prompt(&board);
     GameOver over(m_mod, m_highScores, sound(), prompt, [this, &board] { showHighScores(board); });
-    over.setHintShown(board.game().hintShown());
-    over.run();
-    m_history.gameEnded(board.game(), m_mod, board, &board == m_dice.get() ? "dice" : "numbers", finished);
+    over.run(result);
+    m_history.gameEnded(result, board.game(), m_mod, board, &board == m_dice.get() ? "dice" : "numbers");
 }
 
 void Program::showHighScores(Board& board)

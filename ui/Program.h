@@ -64,7 +64,7 @@ public:
 private:
     void attach(Board& board);
     void exitFrom(Board& board);
-    void gameOver(Board& board);
+    void gameOver(Board& board, const GameResult& result);
     void showHighScores(Board& board);
 
     Sound& sound();

@@ -220,7 +220,7 @@ void TestTurn::wholeGameWithoutKwintop()
     t.board.clock = "12:34";
 
     int calls = 0;
-    t.game.setGameOverHandler([&] {
+    t.game.setGameOverHandler([&](const GameResult&) {
         ++calls;
         // Everything is shut down before the evaluation runs.
         QCOMPARE(t.board.rollLabel, std::string("Game\n\rOver"));
@@ -272,7 +272,7 @@ void TestTurn::kwintopLastThenExtraBox()
     t.load();
     t.board.warning = false;
     int calls = 0;
-    t.game.setGameOverHandler([&] { ++calls; });
+    t.game.setGameOverHandler([&](const GameResult&) { ++calls; });
 
     const int order[] = {Ones, Twos, Threes, Fours, Fives, Sixes, ThreeOfAKind, FourOfAKind,
                          FullHouseBox, SmallStraight, LargeStraight, ChanceBox};

@@ -182,8 +182,7 @@ void TestGameOver::execute(Run& run)
                           run.datWhenShown = contents(run, "kwintop.dat");
                       },
                       [] { return QDate(2001, 6, 15); });
-    gameOver.setHintShown(run.hinted);
-    gameOver.run();
+    gameOver.run(GameResult::of(GameState{}, run.mod, run.hinted, {}));
 }
 
 // The bytes of a file in the run's folder; a null array when it is missing.
@@ -516,7 +515,8 @@ void TestGameOver::anotherGameDuringThePrompt_data()
             FakePrompt prompt(sound);
             prompt.answer = name;
             const HighScoreFile file(dir);
-            GameOver(mod, file, sound, prompt, nullptr, [] { return QDate(2001, 6, 14); }).run();
+            GameOver(mod, file, sound, prompt, nullptr, [] { return QDate(2001, 6, 14); })
+                .run(GameResult::of(GameState{}, mod, false, {}));
         };
     };
     const QByteArray ay = line(245, "Ay", 3, "06/15/01", "12:34");

@@ -74,11 +74,11 @@ struct Played : Table {
         , boardName(name)
     {
         board.warning = false;
-        game.setGameOverHandler([this] {
+        game.setClock([] { return Finished; });
+        game.setGameOverHandler([this](const GameResult& result) {
             GameOver over(mod, highScores, sound, prompt, [] {});
-            over.setHintShown(game.hintShown());
-            over.run();
-            keeper.gameEnded(game, mod, board, boardName, Finished);
+            over.run(result);
+            keeper.gameEnded(result, game, mod, board, boardName);
         });
         load();
     }

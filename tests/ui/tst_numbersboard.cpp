@@ -642,7 +642,7 @@ void TestNumbersBoard::gameOverThenRestart()
 {
     auto& board = openBoard({1, 2, 3, 4, 6});
     int gameOvers = 0;
-    board.game().setGameOverHandler([&] {
+    board.game().setGameOverHandler([&](const GameResult&) {
         ++gameOvers;
         m_env->mod.StatusText = "Game rated";
     });
