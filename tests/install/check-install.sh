@@ -54,15 +54,16 @@ grep -qx 'Icon=kwintop' "$desktop" || fail "the desktop entry names another icon
 [ -s "$prefix/share/man/man6/kwintop.6" ] || fail "no manual page share/man/man6/kwintop.6"
 
 # --version and --help through the installed command answer without a
-# display: on the xcb platform with no DISPLAY the game would abort if it
-# built its application first.
-for option in --version --help; do
-  out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$tmp/options" QT_QPA_PLATFORM=xcb \
+# display (on the xcb platform with no DISPLAY the game would abort if it
+# built its application first) and without making the data folder.
+for option in --version --help -h; do
+  out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$tmp/options" QT_QPA_PLATFORM=xcb \
     timeout 20 "$prefix/bin/kwintop" "$option" 2>"$tmp/options.err") || fail "kwintop $option: exit status $?: $(cat "$tmp/options.err")"
   case $option in
     --version) [ "$out" = "kwintop 9.3.3" ] || fail "kwintop --version printed '$out'" ;;
-    --help) [ "$(echo "$out" | head -n1)" = "Usage: kwintop [--help | --version]" ] || fail "kwintop --help printed '$out'" ;;
+    --help | -h) [ "$(echo "$out" | head -n1)" = "Usage: kwintop [--help | --version]" ] || fail "kwintop $option printed '$out'" ;;
   esac
+  [ ! -e "$tmp/options" ] || fail "kwintop $option left files behind: $(cd "$tmp/options" && find . -mindepth 1)"
 done
 
 game_args=()
