@@ -506,8 +506,10 @@ void Board::writeSettings()
 
 void Board::showHint()
 {
-    if (!m_hint)
+    if (!m_hint) {
         m_hint = new frmHint(m_game, m_mod, m_strategy, this);
+        m_hint->setTopTwentyReader(m_topTwentyReader);
+    }
     m_hint->request();
 }
 

@@ -2,6 +2,7 @@
 
 #include "BoardOperations.h"
 #include "Game.h"
+#include "HighScoreRecord.h"
 #include "ModKwintop.h"
 
 #include <QWidget>
@@ -70,6 +71,8 @@ public:
     void setExitHandler(std::function<void()> handler) { m_exitHandler = std::move(handler); }
     // A click on the total; nothing happens without one.
     void setHighScoresHandler(std::function<void()> handler) { m_highScoresHandler = std::move(handler); }
+    // Reads the top-twenty list for the hint's chances of entering it.
+    void setTopTwentyReader(std::function<HighScoreList()> reader) { m_topTwentyReader = std::move(reader); }
     void setClock(Clock clock);
 
     // Writes the settings to the store from this board's check boxes, as
@@ -178,6 +181,7 @@ private:
     bool m_loaded = false;
     std::function<void()> m_exitHandler;
     std::function<void()> m_highScoresHandler;
+    std::function<HighScoreList()> m_topTwentyReader;
 
     std::array<BoardLabel*, DiceCount> m_value{};
     std::array<bool, DiceCount> m_held{};

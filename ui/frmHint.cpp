@@ -1,5 +1,7 @@
 #include "frmHint.h"
 
+#include "ChanceEngine.h"
+#include "ChanceHint.h"
 #include "Design.h"
 #include "Game.h"
 #include "GameReview.h"
@@ -143,6 +145,8 @@ frmHint::frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, Q
     });
 }
 
+frmHint::~frmHint() = default;
+
 void frmHint::request()
 {
     if (fill())
@@ -202,9 +206,32 @@ bool frmHint::fillAdvice(int rollsPerTurn)
         lines << QString() << QStringLiteral("Next best: %1.").arg(words(choices[1], position.dice, Voice::Advice));
         lines << QStringLiteral("Expected final score: %1").arg(score(choices[1].expected));
     }
+    const QStringList chances = topTwentyLines(rollsPerTurn, position);
+    if (!chances.isEmpty())
+        lines << QString() << chances;
     present(QStringLiteral("Best play now"), lines.join('\n'), QLatin1String(HintNote));
     m_game.noteHintShown();
     return true;
+}
+
+QStringList frmHint::topTwentyLines(int rollsPerTurn, const TurnPosition& position)
+{
+    // A game that used unlimited rolls is never entered.
+    if (!m_topTwenty || m_mod.UnlimitedUsed)
+        return {};
+    const HighScoreList list = m_topTwenty();
+    int lowest = list[0].Score, highest = list[0].Score;
+    for (const HighScoreRecord& r : list) {
+        lowest = std::min<int>(lowest, r.Score);
+        highest = std::max<int>(highest, r.Score);
+    }
+    auto& engine = m_chances[rollsPerTurn == 5 ? 1 : 0];
+    if (!engine)
+        engine = std::make_unique<ChanceEngine>(rollsPerTurn, m_strategy.table(rollsPerTurn));
+    QStringList out;
+    for (const std::string& line : ChanceHint::lines(*engine, position, lowest, highest))
+        out << QString::fromStdString(line);
+    return out;
 }
 
 bool frmHint::fillReview()
