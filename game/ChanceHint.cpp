@@ -12,8 +12,17 @@ namespace kwintop {
 
 namespace {
 
+// One decimal, but never "100.0%" short of certainty nor "0.0%" above
+// nothing.
 std::string percent(double chance)
 {
+    constexpr double Certain = 1e-12;
+    if (chance >= 1 - Certain)
+        return "100%";
+    if (chance < 0.0005 && chance > Certain)
+        return "under 0.1%";
+    if (chance > 0.9995)
+        return "over 99.9%";
     char text[32];
     std::snprintf(text, sizeof text, "%.1f%%", 100.0 * chance);
     return text;
@@ -49,11 +58,13 @@ std::string goal(ChanceEngine& engine, const TurnPosition& position, const char*
     *reachable = a->best > 0;
     if (!*reachable)
         return head + " That is out of reach.";
-    const ChanceMove& best = a->moves.front();
+    // Of moves with the same chance, best play's.
+    const ChanceMove& best = a->scored && a->bestScoreMove.chance >= a->best - 1e-12 ? a->bestScoreMove
+                                                                                    : a->moves.front();
     std::string line = head + " Best chance: " + words(best) + ", " + percent(a->best) + ".";
     if (!a->scored)
         return line;
-    if (best.sameAs(a->bestScoreMove) || std::fabs(a->bestScoreMove.chance - a->best) < 1e-12) {
+    if (best.sameAs(a->bestScoreMove)) {
         line.pop_back();
         line += ", the best-score move too";
         if (percent(a->bestScore) != percent(a->best))
