@@ -2,6 +2,7 @@
 
 #include "BoxPoints.h"
 #include "GameState.h"
+#include "Rules.h"
 #include "StrategyTable.h"
 #include "TurnPlan.h"
 
@@ -13,7 +14,6 @@ namespace kwintop {
 
 namespace {
 
-constexpr int PartOneBonus = 35;
 constexpr int KwintopBit = 1 << KwintopBox;
 constexpr int UpperCap = StrategyTable::UpperCap;
 // Needed points are worked out at least this far, so that the needs of one
@@ -26,14 +26,6 @@ constexpr std::size_t KeptStates = 20000;
 int stateKey(int filled, bool extraOpen, int upper)
 {
     return ((filled * 2) + (extraOpen ? 1 : 0)) * 64 + upper;
-}
-
-int fiveAlikeRow(const DiceSets& dice)
-{
-    for (int d = 0; d < DiceSets::RollCount; ++d)
-        if (dice.fiveAlike(d))
-            return d;
-    return 0;
 }
 
 // The most a box can score, over every roll.
@@ -343,7 +335,7 @@ void ChanceEngine::solveState(int filled, bool extraOpen, int upper, Play play, 
 
     // The extra box's five alike reads this state 100 points further down:
     // steps of that size find it worked out already.
-    const int step = extraOpen ? boxPoints(ExtraBox, m_dice.counts(fiveAlikeRow(m_dice))) : std::max(last, 1);
+    const int step = extraOpen ? ExtraBoxPoints : std::max(last, 1);
     for (int lo = 1; lo <= last; lo += step) {
         const int w = std::min(step, last - lo + 1);
         lastRoll(play, lo, w);

@@ -1,6 +1,6 @@
 #include "ChanceHint.h"
 
-#include "BoxCaptions.h"
+#include "Rules.h"
 #include "ChanceEngine.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ std::string points(int n)
 std::string words(const ChanceMove& m)
 {
     if (m.kind == ChanceMove::Kind::Box)
-        return std::string("fill ") + BoxCaptions[m.box] + " with " + std::to_string(m.points)
+        return std::string("fill ") + BoxRules[m.box].caption + " with " + std::to_string(m.points)
             + (m.points == 1 ? " point" : " points");
     std::string held;
     for (int f = 0; f < 6; ++f)

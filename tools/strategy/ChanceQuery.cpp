@@ -1,6 +1,6 @@
 #include "ChanceQuery.h"
 
-#include "BoxCaptions.h"
+#include "Rules.h"
 #include "ChanceEngine.h"
 #include "GameState.h"
 #include "StrategyTable.h"
@@ -52,7 +52,7 @@ int filledFrom(const std::string& list)
         name = trimmed(name);
         int box = -1;
         for (int b = 0; b < ScoredBoxCount; ++b)
-            if (name == BoxCaptions[b])
+            if (name == BoxRules[b].caption)
                 box = b;
         if (box < 0)
             throw Failure{"--open: no box is called '" + name + "' (the boxes are Ones ... Chance, Kwintop)"};
@@ -83,7 +83,7 @@ bool upperReachable(int filled, int total)
 std::string moveText(const ChanceMove& m)
 {
     if (m.kind == ChanceMove::Kind::Box)
-        return std::string("box ") + BoxCaptions[m.box];
+        return std::string("box ") + BoxRules[m.box].caption;
     std::string s = "keep";
     for (int f = 0; f < 6; ++f)
         for (int i = 0; i < m.keep[f]; ++i)

@@ -1,7 +1,6 @@
 // kwintop-strategy: the expected final score of the best play, and games
 // played by it through the rules engine.
 #include "BestPlay.h"
-#include "BoxCaptions.h"
 #include "ChanceQuery.h"
 #include "GameState.h"
 #include "StrategyPlayer.h"
@@ -108,12 +107,8 @@ int main(int argc, char* argv[])
 
         if (boxes) {
             const auto figures = bestPlayFigures(*table, 0, 0);
-            for (int box = 0; box < 15; ++box) {
-                const char* caption = box == BestPlayFigures::BonusIndex ? BoxCaptions[BoxCount]
-                    : box == BestPlayFigures::ExtraIndex                 ? BoxCaptions[ExtraBox]
-                                                                         : BoxCaptions[box];
-                std::printf("box %s: %.4f\n", caption, figures->boxMeans[box]);
-            }
+            for (int row = 0; row < BoxRowCount; ++row)
+                std::printf("box %s: %.4f\n", rowCaption(row), figures->boxMeans[row]);
             std::fflush(stdout);
         }
 
