@@ -19,13 +19,15 @@ tool=$build/bench/kwintop_bench_chance
 pin=()
 command -v taskset >/dev/null 2>&1 && pin=(taskset -c 0)
 
+# run ARGS...: the case's figures on one line, its peak memory first.
 run() {
-  local out
-  out=$( { /usr/bin/time -v "${pin[@]}" "$tool" "$@" 2>&3 | tr '\n' ' '; } 3>&1 )
-  echo "$out" | sed -E 's/\s+/ /g' | grep -oE '(rolls|open|chance|best_score_chance|first_cpu_ms|first_wall_ms|next_cpu_ms|states|scored_first_cpu_ms|scored_next_cpu_ms|scored_states|table_cpu_ms)=[^ ]+|Maximum resident set size \(kbytes\): [0-9]+|baseline' \
-    | sed -E 's/Maximum resident set size \(kbytes\): /peak_kb=/' | tr '\n' ' '
-  echo
+  local figures peak
+  figures=$( { /usr/bin/time -v "${pin[@]}" "$tool" "$@" 2>"$tmp"; } | tr '\n' ' ')
+  peak=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$tmp")
+  echo "peak_kb=$peak $figures"
 }
+tmp=$(mktemp)
+trap 'rm -f "$tmp"' EXIT
 
 echo "baseline: $(run 3 0)"
 for rolls in 3 5; do
