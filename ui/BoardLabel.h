@@ -36,6 +36,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // A picture in a border (a die), sharp at every screen density.
+    void paintPictureInBorder();
+
     QString m_caption;
     bool m_border = false;
     bool m_autoSize = false;
