@@ -10,7 +10,7 @@ namespace kwintop {
 // The game's own pictures, compiled into the program under :/pictures/: the
 // die faces and the program's icon. A picture is read when it is first
 // asked for, so one that is never shown is never decoded. On a screen of
-// higher density (1.25, 1.5, 1.75 or 2 device pixels to a pixel) the die
+// higher density (1.25, 1.5, 1.75, 2 or 3 device pixels to a pixel) the die
 // pictures come as drawn for that density, pixel for pixel.
 class Pictures {
 public:

@@ -1,7 +1,7 @@
 // Draws every picture of the game into a folder, reproducibly:
 //   kwintop_artwork <folder>
-// writes <folder>/pictures/<name>.png, and <name>@1.25x.png, @1.5x, @1.75x
-// and @2x for the screens of higher density, for each die picture,
+// writes <folder>/pictures/<name>.png, and <name>@1.25x.png, @1.5x, @1.75x,
+// @2x and @3x for the screens of higher density, for each die picture,
 // the 32 x 32 window icon <folder>/pictures/kwintop.png (and @2x), and the desktop icons
 // <folder>/icons/<n>/kwintop.png.
 #include "Artwork.h"
