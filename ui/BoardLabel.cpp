@@ -75,10 +75,8 @@ void BoardLabel::changeEvent(QEvent* e)
 
 void BoardLabel::paintEvent(QPaintEvent* e)
 {
-    if (m_border && !pixmap().isNull()) {
-        paintPictureInBorder();
+    if (m_border && !pixmap().isNull() && paintPictureInBorder())
         return;
-    }
     QLabel::paintEvent(e);
     if (m_border) {
         QPainter p(this);
@@ -87,7 +85,7 @@ void BoardLabel::paintEvent(QPaintEvent* e)
     }
 }
 
-void BoardLabel::paintPictureInBorder()
+bool BoardLabel::paintPictureInBorder()
 {
     // On a screen of 1.25 or 1.5 device pixels to a pixel, the label's edges
     // fall between device pixels, and a border and a picture placed in
@@ -96,14 +94,10 @@ void BoardLabel::paintPictureInBorder()
     // the picture pixel for pixel in the middle of what is left.
     QPainter p(this);
     const QTransform toDevice = p.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale)
+        return false; // turned: no pixels to line up with
     const QPixmap picture = pixmap();
     const qreal ratio = devicePixelRatioF();
-    if (toDevice.type() > QTransform::TxScale) {
-        p.drawPixmap(contentsRect().center() - QPoint(picture.deviceIndependentSize().toSize().width(),
-                                                       picture.deviceIndependentSize().toSize().height()) / 2,
-                     picture);
-        return;
-    }
     const QRectF edges = toDevice.mapRect(QRectF(rect()));
     const QRect box(QPoint(qRound(edges.left()), qRound(edges.top())),
                     QPoint(qRound(edges.right()) - 1, qRound(edges.bottom()) - 1));
@@ -124,6 +118,7 @@ void BoardLabel::paintPictureInBorder()
     const QPoint at(inside.left() + (inside.width() - size.width()) / 2,
                     inside.top() + (inside.height() - size.height()) / 2);
     p.drawPixmap(QRect(at, size), picture, picture.rect());
+    return true;
 }
 
 void BoardLabel::mousePressEvent(QMouseEvent* e)

@@ -36,8 +36,9 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
-    // A picture in a border (a die), sharp at every screen density.
-    void paintPictureInBorder();
+    // A picture in a border (a die), sharp at every screen density; false
+    // where the painter is turned and the label paints as any other.
+    bool paintPictureInBorder();
 
     QString m_caption;
     bool m_border = false;
