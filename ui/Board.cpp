@@ -526,6 +526,18 @@ void Board::showHint()
     m_hint->request();
 }
 
+QList<QRect> Board::diceArea() const
+{
+    QList<QRect> area;
+    for (int i = 0; i < DiceCount; ++i) {
+        if (!m_value[i]->isHidden())
+            area << m_value[i]->geometry();
+        area << m_hold[i]->geometry();
+    }
+    area << m_roll->geometry();
+    return area;
+}
+
 void Board::gameMoved()
 {
     if (m_hint)

@@ -5,6 +5,8 @@
 #include "HighScoreRecord.h"
 #include "ModKwintop.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -86,6 +88,10 @@ public:
     // review of the player's choices. The window is made on first use.
     void showHint();
     frmHint* hintWindow() const { return m_hint; }
+
+    // What a window beside the board must leave in view: the dice, their
+    // hold buttons and the roll button, in the board's coordinates.
+    virtual QList<QRect> diceArea() const;
 
     // The menu on the board's background, with the windows it opens.
     BoardMenu& menu() { return *m_menu; }

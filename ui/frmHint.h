@@ -63,6 +63,7 @@ private:
     const ModKwintop& m_mod;
     StrategyLibrary& m_strategy;
     QWidget* m_board;
+    QWidget* m_content = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_body = nullptr;
     QLabel* m_note = nullptr;
