@@ -8,6 +8,8 @@
 #                                  # clang with libFuzzer, the Debian
 #                                  # packaging tools, ...
 #   scripts/ensure-deps.sh bench   # build, plus Xvfb and Xlib for bench/
+#   scripts/ensure-deps.sh debian13  # only debootstrap, for
+#                                    # scripts/run-debian13-tests
 #
 # The names are those of Debian 12 and Debian 13 alike. Where a release
 # numbers a package after its version, the name used is the release's own
@@ -41,6 +43,7 @@ want=("${build_pkgs[@]}")
 case "${1:-build}" in
   test) want+=("${test_pkgs[@]}") ;;
   bench) want+=("${bench_pkgs[@]}") ;;
+  debian13) want=(debootstrap) ;;
 esac
 
 # Every installed package, and every name an installed package provides.
