@@ -33,7 +33,7 @@ test_pkgs=(
   desktop-file-utils appstream
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
   clang libclang-rt-dev
-  debhelper dpkg-dev fakeroot lintian
+  build-essential debhelper dpkg-dev fakeroot lintian
 )
 bench_pkgs=(
   xvfb libx11-dev libxtst-dev libxdamage-dev valgrind
