@@ -53,11 +53,11 @@ appstream_check() {
   local what=$1 out status=0 bad
   shift
   out=$(appstreamcli "$@" 2>&1) || status=$?
-  bad=$(grep -E '^[EWI]:' <<<"$out" | grep -Ev "$accepted" || true)
+  bad=$(grep -E '^ *[EWI]:' <<<"$out" | grep -Ev "$accepted" || true)
   [ -z "$bad" ] || fail "appstreamcli $what: $bad"
   # A failure with nothing but accepted findings is theirs; one without any
   # finding is something else (an unreadable file, a broken tree).
-  [ "$status" -eq 0 ] || grep -qE '^[EW]:' <<<"$out" || fail "appstreamcli $what: $out"
+  [ "$status" -eq 0 ] || grep -qE '^ *[EW]:' <<<"$out" || fail "appstreamcli $what: $out"
 }
 appstream_check "validate --pedantic" validate --pedantic --no-net "$metainfo"
 # The tree as a software centre reads it: metadata, desktop entry and icon together.
