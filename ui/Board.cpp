@@ -519,9 +519,23 @@ void Board::writeSettings()
 
 void Board::showHint()
 {
-    if (!m_hint)
+    if (!m_hint) {
         m_hint = new frmHint(m_game, m_mod, m_strategy, this);
+        m_hint->setTopTwentyReader(m_topTwentyReader);
+    }
     m_hint->request();
+}
+
+QList<QRect> Board::diceArea() const
+{
+    QList<QRect> area;
+    for (int i = 0; i < DiceCount; ++i) {
+        if (!m_value[i]->isHidden())
+            area << m_value[i]->geometry();
+        area << m_hold[i]->geometry();
+    }
+    area << m_roll->geometry();
+    return area;
 }
 
 void Board::gameMoved()
