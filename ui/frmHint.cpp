@@ -105,7 +105,6 @@ frmHint::frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, Q
     , m_board(board)
 {
     setObjectName(QStringLiteral("frmHint"));
-    setWindowTitle(QStringLiteral("Kwintop hint"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFixedWidth(WindowWidth);
@@ -246,6 +245,8 @@ bool frmHint::fillReview()
 
 void frmHint::present(const QString& title, const QString& body, const QString& note)
 {
+    // The title bar says what the window holds, as its first line does.
+    setWindowTitle(title);
     m_title->setText(title);
     m_body->setText(body);
     m_note->setText(note);
@@ -309,7 +310,7 @@ void frmHint::keyPressEvent(QKeyEvent* e)
 
 void frmHint::mousePressEvent(QMouseEvent* e)
 {
-    // A click anywhere puts the window away; F1 brings it back.
+    // A click anywhere puts the window away; H brings it back.
     dismiss();
     e->accept();
 }

@@ -15,6 +15,7 @@
 #include <QBarSet>
 #include <QChartView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
@@ -103,6 +104,8 @@ private slots:
     void windowsOpenAndCloseWithoutTouchingTheGame();
     void menuOnlyOnTheBackground_data();
     void menuOnlyOnTheBackground();
+    void keysWhereTheFocusIs_data();
+    void keysWhereTheFocusIs();
     void closingTheBoardPutsEverythingAway();
     void statisticsOfTwentyGames();
     void statisticsWaitForBestPlay_data();
@@ -167,7 +170,10 @@ void TestBoardMenu::windowsOpenAndCloseWithoutTouchingTheGame_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("numbers board, F2") << false << "F2" << "frmStats" << "Statistics";
     QTest::newRow("dice board, F2") << true << "F2" << "frmStats" << "Statistics";
+    QTest::newRow("numbers board, F1") << false << "F1" << "frmRules" << "How to Play";
+    QTest::newRow("dice board, F1") << true << "F1" << "frmRules" << "How to Play";
     QTest::newRow("numbers board, Shift+F1") << false << "Shift+F1" << "frmRules" << "How to Play";
+    QTest::newRow("numbers board, F1 in the menu") << false << "menu F1" << "frmRules" << "How to Play";
     QTest::newRow("dice board, menu: How to Play") << true << "mnuRules" << "frmRules" << "How to Play";
     QTest::newRow("numbers board, menu: Statistics") << false << "mnuStatistics" << "frmStats" << "Statistics";
     QTest::newRow("dice board, menu: About") << true << "mnuAbout" << "frmAbout" << "About Kwintop";
@@ -194,16 +200,16 @@ void TestBoardMenu::windowsOpenAndCloseWithoutTouchingTheGame()
     auto* clock = board->findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(clock && clock->isActive());
 
-    if (how == QLatin1String("F2")) {
-        pressKey(board.get(), Qt::Key_F2);
-    } else if (how == QLatin1String("Shift+F1")) {
-        pressKey(board.get(), Qt::Key_F1, Qt::ShiftModifier);
-    } else if (how == QLatin1String("menu Shift+F1")) {
+    if (how.startsWith(QLatin1String("menu "))) {
         pressKey(board.get(), Qt::Key_Menu);
         QMenu* menu = board->menu().menu();
         QVERIFY(menu->isVisible());
-        QTest::keyClick(menu, Qt::Key_F1, Qt::ShiftModifier);
+        const QKeyCombination key = QKeySequence::fromString(how.mid(5))[0];
+        QTest::keyClick(menu, key.key(), key.keyboardModifiers());
         QVERIFY(!menu->isVisible());
+    } else if (!how.startsWith(QLatin1String("mnu"))) {
+        const QKeyCombination key = QKeySequence::fromString(how)[0];
+        pressKey(board.get(), key.key(), key.keyboardModifiers());
     } else {
         pressKey(board.get(), Qt::Key_F10, Qt::ShiftModifier);
         QMenu* menu = board->menu().menu();
@@ -282,11 +288,66 @@ void TestBoardMenu::menuOnlyOnTheBackground()
     for (QAction* a : m->actions())
         if (!a->isSeparator())
             entries << a->text() + QLatin1Char(' ') + a->shortcut().toString();
-    QCOMPARE(entries, QStringList({QStringLiteral("Best Play Now F1"), QStringLiteral("Statistics F2"),
-                                   QStringLiteral("How to Play Shift+F1"), QStringLiteral("About Kwintop ")}));
-    // The best play from the menu is the hint F1 shows.
+    QCOMPARE(entries, QStringList({QStringLiteral("Best Play Now H"), QStringLiteral("Statistics F2"),
+                                   QStringLiteral("How to Play F1"), QStringLiteral("About Kwintop ")}));
+    // The best play from the menu is the hint H shows, and asks first as H does.
+    const auto question = answerBestPlayQuestion(QStringLiteral("Show"));
     m->findChild<QAction*>(QStringLiteral("mnuBestPlay"))->trigger();
+    QVERIFY(question->seen);
     QVERIFY(board->hintWindow() && board->hintWindow()->isVisible());
+}
+
+void TestBoardMenu::keysWhereTheFocusIs_data()
+{
+    // The keys of one table on both boards: on the board wherever its focus
+    // is, in the open menu, and in the code box, which keeps its letters.
+    QTest::addColumn<bool>("dice");
+    QTest::addColumn<QString>("where"); // "board", "code box" or "menu"
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("outcome"); // "rules", "question" or a text typed
+    QTest::newRow("numbers board, H asks before best play") << false << "board" << "H" << "question";
+    QTest::newRow("dice board, H asks before best play") << true << "board" << "H" << "question";
+    QTest::newRow("H in the open menu") << true << "menu" << "H" << "question";
+    QTest::newRow("H in the code box is a letter") << false << "code box" << "H" << "h";
+    QTest::newRow("dice board, H in the code box") << true << "code box" << "H" << "h";
+    QTest::newRow("F1 in the code box opens How to Play") << false << "code box" << "F1" << "rules";
+    QTest::newRow("Shift+H on the board is no key") << true << "board" << "Shift+H" << "";
+}
+
+void TestBoardMenu::keysWhereTheFocusIs()
+{
+    QFETCH(bool, dice);
+    QFETCH(QString, where);
+    QFETCH(QString, key);
+    QFETCH(QString, outcome);
+    auto board = open(dice);
+    auto* entry = control<QLineEdit>(board.get(), QStringLiteral("txtPswd"));
+    QWidget* target = board->focusWidget() ? board->focusWidget() : board.get();
+    if (where == QLatin1String("code box")) {
+        QTest::mouseClick(control(board.get(), QStringLiteral("cmdPW")), Qt::LeftButton);
+        QVERIFY(entry->hasFocus());
+        target = entry;
+    } else if (where == QLatin1String("menu")) {
+        pressKey(board.get(), Qt::Key_Menu);
+        target = board->menu().menu();
+        QVERIFY(target->isVisible());
+    }
+
+    const auto question = answerBestPlayQuestion(QStringLiteral("Cancel"));
+    const QKeyCombination k = QKeySequence::fromString(key)[0];
+    QTest::keyClick(target, k.key(), k.keyboardModifiers());
+
+    const bool asked = outcome == QLatin1String("question");
+    QTRY_COMPARE(question->seen, asked);
+    if (!asked)
+        QVERIFY(!QTest::qWaitFor([&question] { return question->seen; }, 100));
+    question->stop = true;
+    const bool rules = outcome == QLatin1String("rules");
+    QCOMPARE(board->menu().rulesWindow() && board->menu().rulesWindow()->isVisible(), rules);
+    if (!asked && !rules)
+        QCOMPARE(entry->text(), outcome);
+    QVERIFY(!board->game().hintShown()); // cancelled, or never asked
+    QVERIFY(!board->hintWindow() || !board->hintWindow()->isVisible());
 }
 
 void TestBoardMenu::closingTheBoardPutsEverythingAway()
