@@ -28,13 +28,12 @@ GameOver::GameOver(ModKwintop& mod, const HighScoreFile& file, Sound& sound, Nam
 
 std::string GameOver::rating(int total, bool fiveRolls)
 {
-    const char* level = total < 50 ? "Crappy"
-        : total < 100              ? "Amateur"
-        : total < 150              ? "Average"
-        : total < 200              ? "Good"
-        : total < 250              ? "Very Good"
-        : total < 300              ? "Excellent"
-                                   : "Expert";
+    const char* level = RatingLevels[0].name;
+    for (const RatingLevel& l : RatingLevels) {
+        level = l.name;
+        if (total < l.below)
+            break;
+    }
     return std::string(level) + (fiveRolls ? " but Cheating Player" : " Player");
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <climits>
 #include <functional>
 #include <string>
 
@@ -33,6 +34,16 @@ public:
 
     // A hint was shown during the game, which keeps it out of the list.
     void setHintShown(bool shown) { m_hintShown = shown; }
+
+    // The levels of the rating, lowest first: a total below `below` has
+    // the level's name; the last level takes every total above.
+    struct RatingLevel {
+        int below;
+        const char* name;
+    };
+    static constexpr RatingLevel RatingLevels[] = {{50, "Crappy"},     {100, "Amateur"},  {150, "Average"},
+                                                   {200, "Good"},      {250, "Very Good"}, {300, "Excellent"},
+                                                   {INT_MAX, "Expert"}};
 
     // The rating of a final total, the five-rolls column when fiveRolls.
     static std::string rating(int total, bool fiveRolls);

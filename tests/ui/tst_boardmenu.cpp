@@ -491,10 +491,40 @@ void TestBoardMenu::rulesAndAbout()
     QVERIFY(!text.contains(QLatin1String("tulip"), Qt::CaseInsensitive));
     QVERIFY(rules->verticalScrollBar()->maximum() > 0); // more than a window full: it scrolls
 
+    // The page keeps no figure of the rules: each is filled in from them,
+    // and none is left unfilled.
+    const QString page = frmRules::page();
+    QVERIFY(page.contains(QLatin1String("{{points.FullHouse}}")));
+    const QRegularExpression typed(QStringLiteral("\\b(13|20|25|30|35|40|50|63|100)\\b"));
+    QVERIFY2(!typed.match(page).hasMatch(), qPrintable(typed.match(page).captured(0)));
+    QVERIFY(!frmRules::text().contains(QLatin1String("{{")));
+    const QString oneLine = text.simplified();
+    for (const char* filled :
+         {"a scorecard of thirteen boxes", "the label below the Roll button reads Roll #1",
+          "Full House 25 for three of one number and two of another",
+          "Sml Straight 30 for four numbers in a row: 1-2-3-4, 2-3-4-5 or 3-4-5-6; five in a row (a large straight) score 30 here too",
+          "Lge Straight 40 for five numbers", "Kwintop 50 for five dice alike", "Xtra Kwin 100 for each further five alike",
+          "reaches 63 or more you earn a bonus of 35 points", "(35 characters at most)",
+          "\u201cCrappy Player\u201d below 50 through Amateur, Average, Good, Very Good and Excellent to \u201cExpert Player\u201d at 300 and more",
+          "every turn has five rolls", "After roll 5 the label reads Choose Score",
+          "it still uses up a roll", "H Best play now", "It keeps the game out of the top twenty",
+          "Points lost are what your choices gave away against best play",
+          "it is kept in the history of your games and counted in Statistics",
+          "A held numeral's square turns yellow"})
+        QVERIFY2(oneLine.contains(QString::fromUtf8(filled)), filled);
+
     board->menu().showAbout();
     const QString about = labelText(board->menu().aboutWindow(), QStringLiteral("lblAbout"));
     QVERIFY(about.contains(QStringLiteral("Kwintop by Orlen, version ") + QLatin1String(version::text)));
     QVERIFY(about.contains(QLatin1String("GPL-3.0-or-later")));
+    // The copyright the package states for the whole tree.
+    QFile copyright(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../debian/copyright"));
+    QVERIFY(copyright.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString stanzas = QString::fromUtf8(copyright.readAll());
+    const QRegularExpression whole(QStringLiteral("Files: \\*\\nCopyright: ([^\\n]+)"));
+    const QRegularExpressionMatch holder = whole.match(stanzas);
+    QVERIFY(holder.hasMatch());
+    QVERIFY2(about.contains(QStringLiteral("Copyright &copy; ") + holder.captured(1)), qPrintable(holder.captured(1)));
 }
 
 void TestBoardMenu::programShowsTheHistoryFile()
