@@ -90,7 +90,7 @@ def visible_windows(display):
     return out.split()
 
 
-def check_x11_window(display, window, title):
+def check_x11_window(display, window, title, instance):
     props = properties(display, window)
     shown = "%s %s" % (window, props)
     # An empty title: xprop prints the value empty, or "" for an empty UTF-8 one.
@@ -100,10 +100,12 @@ def check_x11_window(display, window, title):
             check(value in (None, "", '""'), "the empty title shows as %s: %s" % (name, shown))
         else:
             check(value == '"%s"' % title, "%s is not %r: %s" % (name, title, shown))
-    check(props.get("WM_CLASS") == '"kwintop", "%s"' % APP_ID, "WM_CLASS is not the id: %s" % shown)
+    # The instance is the program's own name, as Qt gives it; the class is the id.
+    check(props.get("WM_CLASS") == '"%s", "%s"' % (instance, APP_ID), "WM_CLASS is not the id: %s" % shown)
 
 
 def x11(program, folder):
+    instance = os.path.basename(program)
     server, display = start_xvfb()
     env = environment(folder, DISPLAY=display, QT_QPA_PLATFORM="xcb")
     process = subprocess.Popen([program], cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -112,7 +114,7 @@ def x11(program, folder):
         # The start-up window, whose caption is empty.
         splash = wait_for("start-up window", lambda: visible_windows(display))
         check(len(splash) == 1, "more than the start-up window: %s" % splash)
-        check_x11_window(display, splash[0], "")
+        check_x11_window(display, splash[0], "", instance)
 
         # Any key opens the dice board; a click on its total, the list.
         subprocess.run(["xdotool", "windowfocus", "--sync", splash[0], "key", "space"], env=xenv, check=True)
@@ -126,7 +128,7 @@ def x11(program, folder):
         board_window = wait_for("dice board", board)
         title = properties(display, board_window)["_NET_WM_NAME"].strip('"')
         check(title.startswith(BOARD_TITLE + ", version ") and APP_ID not in title, "board title %r" % title)
-        check_x11_window(display, board_window, title)
+        check_x11_window(display, board_window, title, instance)
 
         geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", board_window], env=xenv,
                                   check=True, capture_output=True, text=True).stdout
@@ -140,7 +142,7 @@ def x11(program, folder):
                     return w
             return None
 
-        check_x11_window(display, wait_for("top-twenty window", top_twenty), "")
+        check_x11_window(display, wait_for("top-twenty window", top_twenty), "", instance)
     finally:
         process.send_signal(signal.SIGTERM)
         try:
