@@ -217,11 +217,6 @@ Board::Board(const BoardLayout& layout, ModKwintop& mod, SettingsStore& settings
 
 Board::~Board() = default;
 
-QString Board::boxCaption(int box)
-{
-    return box >= 0 && box < BoxCount ? QString::fromLatin1(Boxes[box].caption) : QString();
-}
-
 void Board::buildDiceArea(const BoardLayout& layout)
 {
     for (int i = 0; i < DiceCount; ++i) {

@@ -60,9 +60,6 @@ public:
           Sound& sound, StrategyLibrary& strategy, QWidget* parent = nullptr);
     ~Board() override;
 
-    // The caption of box 0..13 on the board's button.
-    static QString boxCaption(int box);
-
     // The window's load sequence; each board runs the steps in its own order.
     virtual void load() = 0;
 

@@ -1,12 +1,10 @@
 #include "frmRules.h"
 
-#include "Board.h"
 #include "BoxPoints.h"
 #include "CompanionLook.h"
 #include "GameOver.h"
-#include "GameState.h"
 #include "HighScoreRecord.h"
-#include "StrategyTable.h"
+#include "Rules.h"
 
 #include <QFile>
 #include <QHash>
@@ -26,7 +24,7 @@ namespace kwintop {
 
 namespace {
 
-// Figures the rules are written in, from the scoring code itself.
+// Five dice as the scoring code counts them, for the page's examples.
 FaceCounts facesOf(std::initializer_list<int> dice)
 {
     FaceCounts counts{};
@@ -69,31 +67,29 @@ QHash<QString, QString> ruleValues()
         v.insert(QString::fromLatin1(name), QString::number(n));
         v.insert(QString::fromLatin1(name) + QStringLiteral(".word"), numberWord(n));
     };
-    const char* const boxKeys[BoxCount] = {"Ones",        "Twos",        "Threes",  "Fours",     "Fives",
+    // The page names each box by its place on the scorecard; caption and
+    // points come from the box's rule.
+    const char* const boxKeys[BoxCount] = {"Ones",        "Twos",        "Threes",     "Fours",     "Fives",
                                            "Sixes",       "ThreeOfKind", "FourOfKind", "FullHouse", "SmlStraight",
-                                           "LgeStraight", "Kwintop",     "Chance",  "Xtra"};
-    for (int box = 0; box < BoxCount; ++box)
-        v.insert(QStringLiteral("box.") + QLatin1String(boxKeys[box]), Board::boxCaption(box).toHtmlEscaped());
-
-    v.insert(QStringLiteral("points.FullHouse"), QString::number(boxPoints(FullHouseBox, facesOf({2, 2, 2, 3, 3}))));
-    v.insert(QStringLiteral("points.SmlStraight"),
-             QString::number(boxPoints(SmallStraight, facesOf({1, 2, 3, 4, 6}))));
-    v.insert(QStringLiteral("points.LgeStraight"),
-             QString::number(boxPoints(LargeStraight, facesOf({1, 2, 3, 4, 5}))));
-    v.insert(QStringLiteral("points.Kwintop"), QString::number(boxPoints(KwintopBox, facesOf({6, 6, 6, 6, 6}))));
-    v.insert(QStringLiteral("points.Xtra"), QString::number(boxPoints(ExtraBox, facesOf({6, 6, 6, 6, 6}))));
+                                           "LgeStraight", "Kwintop",     "Chance",     "Xtra"};
+    for (int box = 0; box < BoxCount; ++box) {
+        const QString key = QLatin1String(boxKeys[box]);
+        v.insert(QStringLiteral("box.") + key, QString::fromLatin1(BoxRules[box].caption).toHtmlEscaped());
+        v.insert(QStringLiteral("points.") + key, QString::number(BoxRules[box].points));
+    }
+    // Examples worked out by the scoring code.
     v.insert(QStringLiteral("threeFours"), QString::number(boxPoints(Fours, facesOf({4, 4, 4, 1, 2}))));
     int threeOfEach = 0;
-    for (int face = 1; face <= 6; ++face)
-        threeOfEach += boxPoints(Ones + face - 1, facesOf({face, face, face}));
+    for (int box = Ones; box <= Sixes; ++box)
+        threeOfEach += boxPoints(box, facesOf({box + 1, box + 1, box + 1}));
     v.insert(QStringLiteral("threeOfEach"), QString::number(threeOfEach));
 
     number("dice", DiceCount);
     number("boxes", ScoredBoxCount);
-    number("bonusThreshold", StrategyTable::UpperCap);
-    number("bonusPoints", 35);
-    number("normalRolls", 3);
-    number("fiveRolls", 5);
+    number("bonusThreshold", PartOneThreshold);
+    number("bonusPoints", PartOneBonus);
+    number("normalRolls", rollsPerTurn(RollMode::Three));
+    number("fiveRolls", rollsPerTurn(RollMode::Five));
     number("listSize", HighScoreCount);
     number("nameLength", GameOver::MaxNameLength);
     v.insert(QStringLiteral("ratings"), ratingsText());

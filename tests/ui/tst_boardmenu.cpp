@@ -1,8 +1,10 @@
 #include "BoardEnvironment.h"
 #include "BoardMenu.h"
 #include "GameHistory.h"
+#include "GameOver.h"
 #include "KwintopVersion.h"
 #include "Program.h"
+#include "Rules.h"
 #include "frmAbout.h"
 #include "frmDice.h"
 #include "frmHint.h"
@@ -498,20 +500,35 @@ void TestBoardMenu::rulesAndAbout()
     const QRegularExpression typed(QStringLiteral("\\b(13|20|25|30|35|40|50|63|100)\\b"));
     QVERIFY2(!typed.match(page).hasMatch(), qPrintable(typed.match(page).captured(0)));
     QVERIFY(!frmRules::text().contains(QLatin1String("{{")));
+    // Mended sentences, with the figures as the rules have them.
     const QString oneLine = text.simplified();
-    for (const char* filled :
-         {"a scorecard of thirteen boxes", "the label below the Roll button reads Roll #1",
-          "Full House 25 for three of one number and two of another",
-          "Sml Straight 30 for four numbers in a row: 1-2-3-4, 2-3-4-5 or 3-4-5-6; five in a row (a large straight) score 30 here too",
-          "Lge Straight 40 for five numbers", "Kwintop 50 for five dice alike", "Xtra Kwin 100 for each further five alike",
-          "reaches 63 or more you earn a bonus of 35 points", "(35 characters at most)",
-          "\u201cCrappy Player\u201d below 50 through Amateur, Average, Good, Very Good and Excellent to \u201cExpert Player\u201d at 300 and more",
-          "every turn has five rolls", "After roll 5 the label reads Choose Score",
-          "it still uses up a roll", "H Best play now", "It keeps the game out of the top twenty",
-          "Points lost are what your choices gave away against best play",
-          "it is kept in the history of your games and counted in Statistics",
-          "A held numeral's square turns yellow"})
-        QVERIFY2(oneLine.contains(QString::fromUtf8(filled)), filled);
+    auto caption = [](int box) { return QString::fromLatin1(BoxRules[box].caption); };
+    auto points = [](int box) { return BoxRules[box].points; };
+    const QStringList sentences{
+        QStringLiteral("a scorecard of thirteen boxes"),
+        QStringLiteral("the label below the Roll button reads Roll #1"),
+        QStringLiteral("%1 %2 for three of one number and two of another").arg(caption(FullHouseBox)).arg(points(FullHouseBox)),
+        QStringLiteral("%1 %2 for four numbers in a row: 1-2-3-4, 2-3-4-5 or 3-4-5-6; five in a row (a large straight) score %2 here too")
+            .arg(caption(SmallStraight))
+            .arg(points(SmallStraight)),
+        QStringLiteral("%1 %2 for five numbers").arg(caption(LargeStraight)).arg(points(LargeStraight)),
+        QStringLiteral("%1 %2 for five dice alike").arg(caption(KwintopBox)).arg(points(KwintopBox)),
+        QStringLiteral("%1 %2 for each further five alike").arg(caption(ExtraBox)).arg(points(ExtraBox)),
+        QStringLiteral("reaches %1 or more you earn a bonus of %2 points").arg(PartOneThreshold).arg(PartOneBonus),
+        QStringLiteral("(%1 characters at most)").arg(GameOver::MaxNameLength),
+        QString::fromUtf8("\u201cCrappy Player\u201d below 50 through Amateur, Average, Good, Very Good and "
+                          "Excellent to \u201cExpert Player\u201d at 300 and more"),
+        QStringLiteral("every turn has five rolls"),
+        QStringLiteral("After roll %1 the label reads Choose Score").arg(rollsPerTurn(RollMode::Five)),
+        QStringLiteral("it still uses up a roll"),
+        QStringLiteral("H Best play now"),
+        QStringLiteral("It keeps the game out of the top twenty"),
+        QStringLiteral("Points lost are what your choices gave away against best play"),
+        QStringLiteral("it is kept in the history of your games and counted in Statistics"),
+        QStringLiteral("A held numeral's square turns yellow"),
+    };
+    for (const QString& sentence : sentences)
+        QVERIFY2(oneLine.contains(sentence), qPrintable(sentence));
 
     board->menu().showAbout();
     const QString about = labelText(board->menu().aboutWindow(), QStringLiteral("lblAbout"));
