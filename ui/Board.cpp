@@ -529,11 +529,9 @@ void Board::showHint()
 bool Board::bestPlayAgreed()
 {
     // Advice keeps a game out of the top twenty. Where that costs nothing
-    // (a game already out of it, the review of a finished game, unlimited
-    // rolls, which get no advice) there is nothing to ask.
-    const GameState& state = m_game.state();
-    const bool couldEnter = !state.GameOverFlag && !m_game.hintShown() && !m_mod.UnlimitedUsed
-        && (state.RollsAllowed == 3 || state.RollsAllowed == 5);
+    // (a game already out of it, by a hint or by unlimited rolls, which get
+    // no advice; the review of a finished game) there is nothing to ask.
+    const bool couldEnter = !m_game.state().GameOverFlag && !m_game.hintShown() && !m_mod.UnlimitedUsed;
     if (!couldEnter || !m_settings.askBeforeBestPlay())
         return true;
 
