@@ -521,8 +521,10 @@ void Board::showHint()
 {
     if (!bestPlayAgreed())
         return;
-    if (!m_hint)
+    if (!m_hint) {
         m_hint = new frmHint(m_game, m_mod, m_strategy, this);
+        m_hint->setTopTwentyReader(m_topTwentyReader);
+    }
     m_hint->request();
 }
 
@@ -552,6 +554,18 @@ bool Board::bestPlayAgreed()
     if (dontAsk->isChecked())
         m_settings.setAskBeforeBestPlay(false);
     return true;
+}
+
+QList<QRect> Board::diceArea() const
+{
+    QList<QRect> area;
+    for (int i = 0; i < DiceCount; ++i) {
+        if (!m_value[i]->isHidden())
+            area << m_value[i]->geometry();
+        area << m_hold[i]->geometry();
+    }
+    area << m_roll->geometry();
+    return area;
 }
 
 void Board::gameMoved()

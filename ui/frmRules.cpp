@@ -5,6 +5,7 @@
 #include "GameOver.h"
 #include "HighScoreRecord.h"
 #include "Rules.h"
+#include "ScreenFit.h"
 
 #include <QFile>
 #include <QHash>
@@ -116,7 +117,7 @@ frmRules::frmRules(QWidget* board)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(rules);
+    layout->addWidget(companion::scrolling(rules));
     layout->addWidget(close, 0, Qt::AlignRight);
 
     companion::dress(*this);

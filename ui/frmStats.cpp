@@ -1,6 +1,7 @@
 #include "frmStats.h"
 
 #include "CompanionLook.h"
+#include "ScreenFit.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -153,7 +154,7 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
     bottom->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->addWidget(m_stack, 1);
+    layout->addWidget(companion::scrolling(m_stack), 1);
     layout->addLayout(bottom);
 
     m_wait = new QTimer(this);
@@ -161,8 +162,7 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
     m_wait->setInterval(WaitMs);
     connect(m_wait, &QTimer::timeout, this, &frmStats::lookForBestPlay);
 
-    companion::dress(*this);
-    setFixedSize(980, 690);
+    companion::dress(*this, QSize(980, 690));
 }
 
 QWidget* frmStats::makePage(Page& page)
