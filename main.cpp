@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "DesktopIdentity.h"
 #include "Design.h"
 #include "DisplayCheck.h"
 #include "FontSetUp.h"
@@ -23,14 +24,14 @@ int main(int argc, char* argv[])
     if (!display->reachable())
         return 1;
     kwintop::FontSetUp fonts;
-    QApplication app(argc, argv);
+    kwintop::DesktopIdentity identity(argc, argv);
+    QApplication app(identity.argc(), identity.argv());
     // Qt has a connection of its own now, so the server no longer needs the
     // check's to stay up.
     display.reset();
     // The menu entry's id, by which desktops group the game's windows and
     // find its icon: the Wayland app_id and the X11 WM_CLASS.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.kwintop.Kwintop"));
-    QCoreApplication::setApplicationName(QStringLiteral("io.github.kwintop.Kwintop"));
+    identity.apply();
     kwintop::KwintopStyle::install();
     QApplication::setWindowIcon(kwintop::Pictures::programIcon());
     kwintop::design::installFontSubstitutes();

@@ -21,13 +21,12 @@ GameResult GameResult::of(const GameState& state, const ModKwintop& mod, bool hi
 
 std::string ratingOf(int total, RollMode mode)
 {
-    const char* level = total < 50 ? "Crappy"
-        : total < 100              ? "Amateur"
-        : total < 150              ? "Average"
-        : total < 200              ? "Good"
-        : total < 250              ? "Very Good"
-        : total < 300              ? "Excellent"
-                                   : "Expert";
+    const char* level = RatingLevels[0].name;
+    for (const RatingLevel& l : RatingLevels) {
+        level = l.name;
+        if (total < l.below)
+            break;
+    }
     return std::string(level) + (mode == RollMode::Five ? " but Cheating Player" : " Player");
 }
 

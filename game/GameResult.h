@@ -5,6 +5,7 @@
 #include "Rules.h"
 
 #include <array>
+#include <climits>
 #include <chrono>
 #include <string>
 
@@ -31,6 +32,16 @@ struct GameResult {
 
 // The rating of a final total: "Crappy Player" up to "Expert Player", and
 // "... but Cheating Player" with five rolls a turn.
+// The levels of the rating, lowest first: a total below `below` has the
+// level's name; the last level takes every total above.
+struct RatingLevel {
+    int below;
+    const char* name;
+};
+inline constexpr RatingLevel RatingLevels[] = {{50, "Crappy"},     {100, "Amateur"},  {150, "Average"},
+                                               {200, "Good"},      {250, "Very Good"}, {300, "Excellent"},
+                                               {INT_MAX, "Expert"}};
+
 std::string ratingOf(int total, RollMode mode);
 
 } // namespace kwintop

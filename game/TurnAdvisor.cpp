@@ -136,4 +136,52 @@ double TurnAdvisor::expected(const TurnPosition& position, const Choice& choice)
     return position.total + m_turn.rowValue(heldRow(sets, position, choice.hold));
 }
 
+bool Advice::sameDecision(const Choice& a, const Choice& b, const std::array<int, DiceCount>& dice)
+{
+    if (a.kind != b.kind)
+        return false;
+    if (a.kind == Choice::Kind::Fill)
+        return a.box == b.box;
+    std::array<int, 6> aHeld{}, bHeld{};
+    for (int i = 0; i < DiceCount; ++i) {
+        aHeld[dice[i] - 1] += a.hold[i];
+        bHeld[dice[i] - 1] += b.hold[i];
+    }
+    // The dice both keep, against the larger of the two holds: a hold that
+    // shares at least half of its dice with the other plays for the same
+    // thing, with a die or two more or fewer. Nothing held shares nothing.
+    int both = 0, aCount = 0, bCount = 0;
+    for (int face = 0; face < 6; ++face) {
+        both += std::min(aHeld[face], bHeld[face]);
+        aCount += aHeld[face];
+        bCount += bHeld[face];
+    }
+    return both > 0 && 2 * both >= std::max(aCount, bCount);
+}
+
+Advice Advice::of(const std::vector<Choice>& choices, const std::array<int, DiceCount>& dice)
+{
+    Advice advice;
+    if (choices.empty())
+        return advice;
+    const Choice& top = choices.front();
+    // A hair above the limit, so that 0.01 apart in the printed figures
+    // counts as within it.
+    constexpr double Slack = 1e-9;
+    for (const Choice& c : choices) {
+        const double behind = top.expected - c.expected;
+        if (behind <= EqualWithin + Slack) {
+            advice.best.push_back(c);
+            continue;
+        }
+        if (behind > NextBestWithin + Slack)
+            break;
+        if (!sameDecision(top, c, dice)) {
+            advice.nextBest = c;
+            break;
+        }
+    }
+    return advice;
+}
+
 } // namespace kwintop

@@ -4,6 +4,7 @@
 #include "TurnSolver.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kwintop {
@@ -33,6 +34,24 @@ struct Choice {
     int box = -1;                       // Fill: the box, 0..13
     int points = 0;                     // Fill: what the box scores now
     double expected = 0;                // final score to expect, with the best play after it
+};
+
+// What the hint tells of the choices: the best, any other as good as it
+// (within EqualWithin points of it), and the next best where that is a
+// different decision within NextBestWithin points of the best; a worse
+// copy of the best, with dice more or fewer held, says nothing.
+struct Advice {
+    static constexpr double EqualWithin = 0.01;
+    static constexpr double NextBestWithin = 5.0;
+
+    std::vector<Choice> best; // the best first, then those equally good
+    std::optional<Choice> nextBest;
+
+    // From every choice, best first, for the dice as they lie.
+    static Advice of(const std::vector<Choice>& choices, const std::array<int, DiceCount>& dice);
+    // Two holds are one decision when the dice both keep are at least half
+    // of the larger hold; rolling all five is a decision of its own.
+    static bool sameDecision(const Choice& a, const Choice& b, const std::array<int, DiceCount>& dice);
 };
 
 // The best play within a turn, from a table of the states between turns.

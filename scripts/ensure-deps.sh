@@ -27,7 +27,7 @@ build_pkgs=(
   fonts-liberation2 fonts-comfortaa fonts-dancingscript fonts-dejavu-core
 )
 test_pkgs=(
-  xvfb xauth xdotool imagemagick weston
+  xvfb xauth xdotool x11-utils imagemagick weston
   pulseaudio pulseaudio-utils
   poppler-utils
   desktop-file-utils appstream

@@ -13,19 +13,35 @@ namespace kwintop {
 
 namespace {
 
-constexpr const char* DieColorKey = "Config/DieColor";
-constexpr const char* WarningKey = "Config/Warning";
-constexpr const char* SoundKey = "Config/Sound";
+// Every value the game keeps in the store: its key, what a missing key
+// reads as, and for a number the values it may take. The player's three
+// settings of the board are the section "Config"; what the game adds
+// beside them lives in sections of its own.
+struct Stored {
+    const char* key;
+    const char* fallback;
+    int low = 0, high = 0; // a number outside reads as the fallback
+};
+constexpr Stored DieColor{"Config/DieColor", "W"};
+constexpr Stored Warning{"Config/Warning", "1", 0, 2};
+constexpr Stored Sound{"Config/Sound", "1", 0, 2};
+constexpr Stored AskBeforeBestPlay{"BestPlay/AskFirst", "1", 0, 1};
 
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-int16_t checkBoxState(const QString& stored)
+QString fallbackText(const Stored& setting)
 {
-    const int16_t n = SettingsStore::numberOf(stored);
-    return n >= 0 && n <= 2 ? n : int16_t(1);
+    return QString::fromLatin1(setting.fallback);
+}
+
+int16_t numberIn(const QSettings& store, const Stored& setting)
+{
+    const QString text = store.value(QString::fromLatin1(setting.key), fallbackText(setting)).toString();
+    const int16_t n = SettingsStore::numberOf(text);
+    return n >= setting.low && n <= setting.high ? n : SettingsStore::numberOf(fallbackText(setting));
 }
 
 // A value as the text the game works with. A stored value with a comma in
@@ -114,17 +130,17 @@ bool SettingsStore::available()
 void SettingsStore::read(ModKwintop& mod)
 {
     if (!available()) {
-        mod.DieColor = "W";
-        mod.WarnOnZero = 1;
-        mod.SoundOn = 1;
+        mod.DieColor = DieColor.fallback;
+        mod.WarnOnZero = numberOf(fallbackText(Warning));
+        mod.SoundOn = numberOf(fallbackText(Sound));
         return;
     }
     const QSettings store(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"));
-    m_storedColour = store.value(DieColorKey, QStringLiteral("W"));
+    m_storedColour = store.value(QString::fromLatin1(DieColor.key), fallbackText(DieColor));
     m_storedColourText = textOf(m_storedColour);
     mod.DieColor = m_storedColourText;
-    mod.WarnOnZero = checkBoxState(store.value(WarningKey, QStringLiteral("1")).toString());
-    mod.SoundOn = checkBoxState(store.value(SoundKey, QStringLiteral("1")).toString());
+    mod.WarnOnZero = numberIn(store, Warning);
+    mod.SoundOn = numberIn(store, Sound);
 }
 
 void SettingsStore::write(const std::string& dieColor, int warning, int sound)
@@ -133,9 +149,25 @@ void SettingsStore::write(const std::string& dieColor, int warning, int sound)
         return;
     QSettings store(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"));
     const bool asRead = m_storedColour.isValid() && dieColor == m_storedColourText;
-    store.setValue(DieColorKey, asRead ? m_storedColour : QVariant(QString::fromStdString(dieColor)));
-    store.setValue(WarningKey, QString::number(warning));
-    store.setValue(SoundKey, QString::number(sound));
+    store.setValue(QString::fromLatin1(DieColor.key), asRead ? m_storedColour : QVariant(QString::fromStdString(dieColor)));
+    store.setValue(QString::fromLatin1(Warning.key), QString::number(warning));
+    store.setValue(QString::fromLatin1(Sound.key), QString::number(sound));
+}
+
+bool SettingsStore::askBeforeBestPlay()
+{
+    if (!available())
+        return numberOf(fallbackText(AskBeforeBestPlay)) == 1;
+    const QSettings store(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"));
+    return numberIn(store, AskBeforeBestPlay) == 1;
+}
+
+void SettingsStore::setAskBeforeBestPlay(bool ask)
+{
+    if (!available())
+        return;
+    QSettings(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"))
+        .setValue(QString::fromLatin1(AskBeforeBestPlay.key), QString::number(ask ? 1 : 0));
 }
 
 int16_t SettingsStore::numberOf(const QString& stored)

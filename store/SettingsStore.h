@@ -10,8 +10,10 @@
 
 namespace kwintop {
 
-// The player's three settings in the per-user settings store: organisation
-// and application "Kwintop", section "Config", values kept as text.
+// What the game keeps in the per-user settings store (organisation and
+// application "Kwintop", values kept as text): the player's three settings
+// in the section "Config", and beside them whether best play asks before
+// it takes a game out of the top twenty.
 //
 // The store's files are looked at before each use: a pipe, socket, device
 // or folder where the store reads a file, or anything but a file where it
@@ -30,6 +32,11 @@ public:
     // A die colour that is still the one read goes back exactly as it was
     // stored, even where it is no plain text (a list, say).
     void write(const std::string& dieColor, int warning, int sound);
+
+    // Whether best play asks first, while a game can still enter the top
+    // twenty; true until the player ticks "Don't ask again".
+    bool askBeforeBestPlay();
+    void setAskBeforeBestPlay(bool ask);
 
     // False once the store's files have been found unusable in this run.
     bool available();

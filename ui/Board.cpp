@@ -14,9 +14,9 @@
 #include "Sound.h"
 #include "frmHint.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
@@ -519,11 +519,41 @@ void Board::writeSettings()
 
 void Board::showHint()
 {
+    if (!bestPlayAgreed())
+        return;
     if (!m_hint) {
         m_hint = new frmHint(m_game, m_mod, m_strategy, this);
         m_hint->setTopTwentyReader(m_topTwentyReader);
     }
     m_hint->request();
+}
+
+bool Board::bestPlayAgreed()
+{
+    // Advice keeps a game out of the top twenty. Where that costs nothing
+    // (a game already out of it, by a hint or by unlimited rolls, which get
+    // no advice; the review of a finished game) there is nothing to ask.
+    const bool couldEnter = !m_game.state().GameOverFlag && !m_game.hintShown() && !m_mod.UnlimitedUsed;
+    if (!couldEnter || !m_settings.askBeforeBestPlay())
+        return true;
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Best Play Now"),
+                    QStringLiteral("Best play keeps this game out of the top twenty. Show it anyway?"),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("msgBestPlay"));
+    QPushButton* show = box.addButton(QStringLiteral("&Show"), QMessageBox::AcceptRole);
+    show->setObjectName(QStringLiteral("cmdShow"));
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(show);
+    auto* dontAsk = new QCheckBox(QStringLiteral("&Don't ask again"), &box);
+    dontAsk->setObjectName(QStringLiteral("chkDontAsk"));
+    box.setCheckBox(dontAsk);
+    box.exec();
+    if (box.clickedButton() != show)
+        return false;
+    if (dontAsk->isChecked())
+        m_settings.setAskBeforeBestPlay(false);
+    return true;
 }
 
 QList<QRect> Board::diceArea() const
@@ -542,18 +572,6 @@ void Board::gameMoved()
 {
     if (m_hint)
         m_hint->dismiss();
-}
-
-void Board::keyPressEvent(QKeyEvent* e)
-{
-    // Rolling and scoring are mouse-only, so F1 is free for the hint in
-    // every state of the game.
-    if (e->key() == Qt::Key_F1 && e->modifiers() == Qt::NoModifier) {
-        showHint();
-        e->accept();
-        return;
-    }
-    QWidget::keyPressEvent(e);
 }
 
 void Board::tick()

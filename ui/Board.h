@@ -84,8 +84,10 @@ public:
     // Runs the clock's one-second step at once.
     void tick();
 
-    // F1: the best play now beside the board, or once the game is over a
-    // review of the player's choices. The window is made on first use.
+    // The best play now beside the board, or once the game is over a
+    // review of the player's choices. While the game can still enter the
+    // top twenty the player is asked first, unless told not to ask. The
+    // window is made on first use.
     void showHint();
     frmHint* hintWindow() const { return m_hint; }
 
@@ -160,7 +162,6 @@ protected:
 
     void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildDiceArea(const BoardLayout& layout);
@@ -176,6 +177,7 @@ private:
     void highScoresClicked();
     void unload();
     void gameMoved();
+    bool bestPlayAgreed();
 
     ModKwintop& m_mod;
     SettingsStore& m_settings;

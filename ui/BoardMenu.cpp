@@ -1,5 +1,6 @@
 #include "BoardMenu.h"
 
+#include "BoardKeys.h"
 #include "CompanionLook.h"
 #include "frmAbout.h"
 #include "frmRules.h"
@@ -33,19 +34,19 @@ QMenu* BoardMenu::menu()
     m_menu->setPalette(companion::palette());
     // The keys are shown in the menu; they work on the board and in the
     // open menu through eventFilter(), not as shortcuts of their own.
-    auto add = [this](const char* name, const char* text, QKeySequence key, auto slot) {
-        QAction* a = m_menu->addAction(QString::fromLatin1(text));
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(key);
+    for (const BoardCommand& command : BoardCommands) {
+        if (!command.menuName)
+            continue;
+        if (command.separatorBefore)
+            m_menu->addSeparator();
+        QAction* a = m_menu->addAction(QString::fromLatin1(command.menuText));
+        a->setObjectName(QString::fromLatin1(command.menuName));
+        if (command.keys[0].key() != Qt::Key_unknown)
+            a->setShortcut(QKeySequence(command.keys[0]));
         a->setShortcutContext(Qt::WidgetShortcut);
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    add("mnuBestPlay", "Best Play Now", QKeySequence(Qt::Key_F1), [this] { m_showHint(); });
-    add("mnuStatistics", "Statistics", QKeySequence(Qt::Key_F2), &BoardMenu::showStatistics);
-    add("mnuRules", "How to Play", QKeySequence(Qt::SHIFT | Qt::Key_F1), &BoardMenu::showRules);
-    m_menu->addSeparator();
-    add("mnuAbout", "About Kwintop", QKeySequence(), &BoardMenu::showAbout);
+        const BoardAction action = command.action;
+        connect(a, &QAction::triggered, this, [this, action] { perform(action, QPoint()); });
+    }
 
     m_menu->findChild<QAction*>(QStringLiteral("mnuStatistics"))->setEnabled(bool(m_makeStats));
     m_menu->installEventFilter(this);
@@ -72,6 +73,27 @@ void BoardMenu::setStatisticsMaker(WindowMaker make)
     m_makeStats = std::move(make);
     if (m_menu)
         m_menu->findChild<QAction*>(QStringLiteral("mnuStatistics"))->setEnabled(bool(m_makeStats));
+}
+
+void BoardMenu::perform(BoardAction action, const QPoint& menuPos)
+{
+    switch (action) {
+    case BoardAction::BestPlay:
+        m_showHint();
+        break;
+    case BoardAction::Statistics:
+        showStatistics();
+        break;
+    case BoardAction::Rules:
+        showRules();
+        break;
+    case BoardAction::About:
+        showAbout();
+        break;
+    case BoardAction::Menu:
+        popup(menuPos.isNull() ? keyboardPosition() : menuPos);
+        break;
+    }
 }
 
 void BoardMenu::popup(const QPoint& globalPos)
@@ -150,32 +172,23 @@ QPoint BoardMenu::keyboardPosition() const
 bool BoardMenu::eventFilter(QObject* watched, QEvent* e)
 {
     if (m_menu && watched == m_menu && e->type() == QEvent::KeyPress) {
-        const QKeySequence key(static_cast<QKeyEvent*>(e)->keyCombination());
-        for (QAction* a : m_menu->actions()) {
-            if (!a->shortcut().isEmpty() && a->shortcut() == key) {
-                m_menu->close();
-                if (a->isEnabled())
-                    a->trigger();
-                return true;
-            }
-        }
-        return false;
+        // The menu's own keys stay the menu's.
+        const auto action = boardActionOf(static_cast<QKeyEvent*>(e)->keyCombination());
+        if (!action || *action == BoardAction::Menu)
+            return false;
+        m_menu->close();
+        perform(*action, QPoint());
+        return true;
     }
     if (watched != &m_board)
         return false;
     switch (e->type()) {
     case QEvent::KeyPress: {
         // Keys the focused control left alone come up to the board.
-        auto* k = static_cast<QKeyEvent*>(e);
-        const auto mods = k->modifiers() & ~Qt::KeypadModifier;
-        if (k->key() == Qt::Key_F2 && mods == Qt::NoModifier)
-            showStatistics();
-        else if (k->key() == Qt::Key_F1 && mods == Qt::ShiftModifier)
-            showRules();
-        else if ((k->key() == Qt::Key_F10 && mods == Qt::ShiftModifier) || (k->key() == Qt::Key_Menu && mods == Qt::NoModifier))
-            popup(keyboardPosition());
-        else
+        const auto action = boardActionOf(static_cast<QKeyEvent*>(e)->keyCombination());
+        if (!action)
             return false;
+        perform(*action, keyboardPosition());
         return true;
     }
     case QEvent::MouseButtonPress: {

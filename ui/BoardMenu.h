@@ -11,15 +11,15 @@ class QWidget;
 
 namespace kwintop {
 
+enum class BoardAction;
 class frmAbout;
 class frmRules;
 
 // What a player finds on a board besides the game: a menu on the board's
-// own background (a right-button press where no control is, Shift+F10 or
-// the Menu key) with the best play now, the statistics, how to play and
-// about, and the keys F2 and Shift+F1 for two of them; F1 stays the
-// board's. None of it touches the game: the windows are the board's
-// children, open beside it, and are put away when it closes.
+// own background (a right-button press where no control is, or a key) with
+// the best play now, the statistics, how to play and about, and the keys
+// of BoardKeys.h for them. None of it touches the game: the windows are
+// the board's children, open beside it, and are put away when it closes.
 class BoardMenu : public QObject {
     Q_OBJECT
 public:
@@ -49,6 +49,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // menuPos: where the menu opens, null for where the keyboard is.
+    void perform(BoardAction action, const QPoint& menuPos);
     // Where the keyboard opens the menu: over the control that has the
     // focus, or the board's middle.
     QPoint keyboardPosition() const;

@@ -56,6 +56,7 @@ QString frmAbout::text()
     return QStringLiteral(R"(
 <h2>Kwintop</h2>
 <p>Kwintop by Orlen, version %1.%2.%3<br>A dice game for one player.</p>
+<p>Copyright &copy; 2026 Kwintop developers</p>
 <p>Kwintop is free software: you can share and change it under the terms of
 the GNU General Public License, version 3 or (at your option) any later version
 (GPL-3.0-or-later). It comes with no warranty.</p>

@@ -43,16 +43,22 @@ QString points(int n)
     return n == 1 ? QStringLiteral("1 point") : QStringLiteral("%1 points").arg(n);
 }
 
-// "2 5 5 (dice 2 and 4)": the values held and which dice they are.
+// "2 5 5 (dice 1, 2 and 4)": the values held, smallest first, then which
+// dice they are.
 QString heldDice(const Choice& c, const std::array<int, DiceCount>& dice)
 {
-    QStringList values, positions;
+    std::vector<int> values;
+    QStringList positions;
     for (int i = 0; i < DiceCount; ++i) {
         if (c.hold[i]) {
-            values << QString::number(dice[i]);
+            values.push_back(dice[i]);
             positions << QString::number(i + 1);
         }
     }
+    std::sort(values.begin(), values.end());
+    QStringList named;
+    for (int v : values)
+        named << QString::number(v);
     QString which = positions.size() == 1 ? QStringLiteral("die ") : QStringLiteral("dice ");
     if (positions.size() > 1) {
         const QString last = positions.takeLast();
@@ -60,7 +66,7 @@ QString heldDice(const Choice& c, const std::array<int, DiceCount>& dice)
     } else {
         which += positions.value(0);
     }
-    return values.join(' ') + QStringLiteral(" (") + which + ')';
+    return named.join(' ') + QStringLiteral(" (") + which + ')';
 }
 
 int heldCount(const Choice& c)
@@ -106,7 +112,6 @@ frmHint::frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, Q
     , m_board(board)
 {
     setObjectName(QStringLiteral("frmHint"));
-    setWindowTitle(QStringLiteral("Kwintop hint"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFixedWidth(WindowWidth);
@@ -204,11 +209,14 @@ bool frmHint::fillAdvice(int rollsPerTurn)
     lines << (left == 0   ? QStringLiteral("No roll left: choose a box.")
                   : left == 1 ? QStringLiteral("1 roll left.")
                               : QStringLiteral("%1 rolls left.").arg(left));
-    lines << QString() << QStringLiteral("Best: %1.").arg(words(choices[0], position.dice, Voice::Advice));
-    lines << QStringLiteral("Expected final score: %1").arg(score(choices[0].expected));
-    if (choices.size() > 1) {
-        lines << QString() << QStringLiteral("Next best: %1.").arg(words(choices[1], position.dice, Voice::Advice));
-        lines << QStringLiteral("Expected final score: %1").arg(score(choices[1].expected));
+    const Advice advice = Advice::of(choices, position.dice);
+    lines << QString() << QStringLiteral("Best: %1.").arg(words(advice.best[0], position.dice, Voice::Advice));
+    for (std::size_t i = 1; i < advice.best.size(); ++i)
+        lines << QStringLiteral("Equally good: %1.").arg(words(advice.best[i], position.dice, Voice::Advice));
+    lines << QStringLiteral("Expected final score: %1").arg(score(advice.best[0].expected));
+    if (advice.nextBest) {
+        lines << QString() << QStringLiteral("Next best: %1.").arg(words(*advice.nextBest, position.dice, Voice::Advice));
+        lines << QStringLiteral("Expected final score: %1").arg(score(advice.nextBest->expected));
     }
     const QStringList chances = topTwentyLines(rollsPerTurn, position);
     if (!chances.isEmpty())
@@ -277,6 +285,8 @@ bool frmHint::fillReview()
 
 void frmHint::present(const QString& title, const QString& body, const QString& note)
 {
+    // The title bar says what the window holds, as its first line does.
+    setWindowTitle(title);
     m_title->setText(title);
     m_body->setText(body);
     m_note->setText(note);
@@ -342,7 +352,7 @@ void frmHint::keyPressEvent(QKeyEvent* e)
 
 void frmHint::mousePressEvent(QMouseEvent* e)
 {
-    // A click anywhere puts the window away; F1 brings it back.
+    // A click anywhere puts the window away; H brings it back.
     dismiss();
     e->accept();
 }

@@ -14,8 +14,11 @@ class frmRules : public QDialog {
 public:
     explicit frmRules(QWidget* board);
 
-    // The rules as the window shows them, as HTML.
+    // The rules as the window shows them, as HTML: the page from the
+    // resources with the rules' figures and box names filled in.
     static QString text();
+    // The page as it is kept, with its placeholders.
+    static QString page();
 };
 
 } // namespace kwintop

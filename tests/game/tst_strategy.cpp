@@ -213,6 +213,8 @@ private slots:
     void singleTurnFacts();
     void turnAdviceAveragesToTheTable_data();
     void turnAdviceAveragesToTheTable();
+    void adviceNamesEqualsAndADifferentNextBest_data();
+    void adviceNamesEqualsAndADifferentNextBest();
     void cancelStopsTheSolve();
 
 private:
@@ -417,6 +419,72 @@ void TestStrategy::turnAdviceAveragesToTheTable()
         sum += t.dice().probability(row) * (advisor.choices(p).front().expected - 100);
     }
     QVERIFY(std::fabs(sum - t.expected(filled, upper, extraOpen)) < 1e-9);
+}
+
+void TestStrategy::adviceNamesEqualsAndADifferentNextBest_data()
+{
+    // Choices best first: "F<box>=<expected>" fills a box, "H<dice held,
+    // by position>=<expected>" holds them ("H-" none). The dice lie 4 4 3 1 6.
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<int>("equallyGood"); // how many the hint calls best or equally good
+    QTest::addColumn<int>("nextBest");    // index of the next best; -1: none
+
+    QTest::newRow("0.01 apart are equally good")
+        << QStringList{"F12=250.00", "F6=249.99", "H12=249.00"} << 2 << 2;
+    QTest::newRow("0.011 apart are not")
+        << QStringList{"F12=250.000", "F6=249.989"} << 1 << 1;
+    QTest::newRow("a die more held is the same decision")
+        << QStringList{"H12=250", "H123=249", "H-=247.5"} << 1 << 2;
+    QTest::newRow("a die fewer held is the same decision")
+        << QStringList{"H12=250", "H1=249.5", "F3=248"} << 1 << 2;
+    QTest::newRow("two dice more held is the same decision")
+        << QStringList{"H13=250", "H1234=249", "H5=248"} << 1 << 2;
+    QTest::newRow("rolling all five is a different decision")
+        << QStringList{"H1=250", "H-=249"} << 1 << 1;
+    QTest::newRow("a die swapped for another is the same decision")
+        << QStringList{"H12=250", "H14=249", "H-=246"} << 1 << 2;
+    QTest::newRow("sharing less than half is a different decision")
+        << QStringList{"H3=250", "H1234=249"} << 1 << 1;
+    QTest::newRow("other dice held are a different decision")
+        << QStringList{"H12=250", "H35=249"} << 1 << 1;
+    QTest::newRow("the same values on other dice are the same decision")
+        << QStringList{"H13=250", "H1=249.5", "H2=249"} << 1 << -1;
+    QTest::newRow("a fill against a roll") << QStringList{"F3=250", "H12=246"} << 1 << 1;
+    QTest::newRow("more than a few points behind") << QStringList{"F3=250", "H12=244.9"} << 1 << -1;
+    QTest::newRow("only copies of the best within reach")
+        << QStringList{"H12=250", "H123=249", "H124=248", "H-=240"} << 1 << -1;
+}
+
+void TestStrategy::adviceNamesEqualsAndADifferentNextBest()
+{
+    QFETCH(QStringList, choices);
+    QFETCH(int, equallyGood);
+    QFETCH(int, nextBest);
+
+    const std::array<int, DiceCount> dice{4, 4, 3, 1, 6};
+    std::vector<Choice> list;
+    for (const QString& text : choices) {
+        const QStringList parts = text.split('=');
+        Choice c;
+        c.expected = parts[1].toDouble();
+        if (parts[0].startsWith('F')) {
+            c.kind = Choice::Kind::Fill;
+            c.box = parts[0].mid(1).toInt();
+        } else {
+            c.kind = Choice::Kind::Roll;
+            for (QChar d : parts[0].mid(1))
+                if (d.isDigit())
+                    c.hold[d.digitValue() - 1] = true;
+        }
+        list.push_back(c);
+    }
+    const Advice advice = Advice::of(list, dice);
+    QCOMPARE(int(advice.best.size()), equallyGood);
+    for (int i = 0; i < equallyGood; ++i)
+        QCOMPARE(advice.best[i].expected, list[i].expected);
+    QCOMPARE(advice.nextBest.has_value(), nextBest >= 0);
+    if (nextBest >= 0)
+        QCOMPARE(advice.nextBest->expected, list[nextBest].expected);
 }
 
 void TestStrategy::cancelStopsTheSolve()

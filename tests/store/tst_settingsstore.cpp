@@ -50,6 +50,8 @@ private slots:
     void readsStoredValues_data();
     void readsStoredValues();
     void writesValuesAsText();
+    void askBeforeBestPlay_data();
+    void askBeforeBestPlay();
     void saveConfigWritesOneLine_data();
     void saveConfigWritesOneLine();
     void digestIsSha256Hex_data();
@@ -186,6 +188,37 @@ void TestSettingsStore::writesValuesAsText()
     QCOMPARE(mod.DieColor, std::string("R"));
     QCOMPARE(mod.WarnOnZero, int16_t(0));
     QCOMPARE(mod.SoundOn, int16_t(2));
+}
+
+void TestSettingsStore::askBeforeBestPlay_data()
+{
+    QTest::addColumn<QString>("stored"); // null: no key
+    QTest::addColumn<bool>("ask");
+    QTest::newRow("no key: asks") << QString() << true;
+    QTest::newRow("0: does not ask") << "0" << false;
+    QTest::newRow("1: asks") << "1" << true;
+    QTest::newRow("outside 0..1 reads as the default") << "2" << true;
+    QTest::newRow("no number") << "no" << false;
+}
+
+void TestSettingsStore::askBeforeBestPlay()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, ask);
+    if (!stored.isNull())
+        QSettings("Kwintop", "Kwintop").setValue("BestPlay/AskFirst", stored);
+    QCOMPARE(SettingsStore().askBeforeBestPlay(), ask);
+
+    // Kept beside the player's three settings, which it leaves alone.
+    SettingsStore().write("R", 0, 2);
+    SettingsStore().setAskBeforeBestPlay(!ask);
+    QCOMPARE(SettingsStore().askBeforeBestPlay(), !ask);
+    const QList<QByteArray> lines = contents(userFile()).split('\n');
+    QVERIFY(lines.contains("[BestPlay]"));
+    QVERIFY(lines.contains(ask ? "AskFirst=0" : "AskFirst=1"));
+    QSettings store("Kwintop", "Kwintop");
+    store.beginGroup("Config");
+    QCOMPARE(store.childKeys(), QStringList({"DieColor", "Sound", "Warning"}));
 }
 
 void TestSettingsStore::saveConfigWritesOneLine_data()

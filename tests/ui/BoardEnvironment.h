@@ -10,9 +10,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +142,56 @@ inline std::shared_ptr<SeenBox> answerNextBox(QMessageBox::StandardButton answer
             seen->icon = box->icon();
             seen->okAndCancel = box->standardButtons() == (QMessageBox::Ok | QMessageBox::Cancel);
             box->button(answer)->click();
+        } else if (++*tries < 100) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+    });
+    timer->start();
+    return seen;
+}
+
+// What the question before best play showed before the test answered it.
+struct SeenQuestion {
+    bool seen = false;
+    QString title, text, defaultButton, checkBox;
+    QStringList buttons;
+    bool checkBoxTicked = false;
+    bool stop = false; // set by the test: stop looking
+};
+
+// Answers the next question before best play (the message box
+// "msgBestPlay") with the button captioned `answer` ("Show" or "Cancel",
+// without the access key's mark), ticking "Don't ask again" first when
+// told. Like answerNextBox, it stops looking after a second.
+inline std::shared_ptr<SeenQuestion> answerBestPlayQuestion(const QString& answer, bool dontAskAgain = false)
+{
+    auto seen = std::make_shared<SeenQuestion>();
+    auto* timer = new QTimer(QCoreApplication::instance());
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, seen, tries, answer, dontAskAgain] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (seen->stop) {
+            // Given up on: fall through to the end.
+        } else if (box && box->objectName() == QLatin1String("msgBestPlay")) {
+            auto caption = [](const QAbstractButton* b) { return b ? b->text().remove(QLatin1Char('&')) : QString(); };
+            seen->seen = true;
+            seen->title = box->windowTitle();
+            seen->text = box->text();
+            seen->defaultButton = caption(box->defaultButton());
+            for (QAbstractButton* b : box->buttons())
+                seen->buttons << caption(b);
+            seen->buttons.sort();
+            if (QCheckBox* check = box->checkBox()) {
+                seen->checkBox = caption(check);
+                seen->checkBoxTicked = check->isChecked();
+                check->setChecked(dontAskAgain);
+            }
+            for (QAbstractButton* b : box->buttons())
+                if (caption(b) == answer)
+                    b->click();
         } else if (++*tries < 100) {
             return;
         }

@@ -1,8 +1,10 @@
 #include "BoardEnvironment.h"
 #include "BoardMenu.h"
 #include "GameHistory.h"
+#include "GameOver.h"
 #include "KwintopVersion.h"
 #include "Program.h"
+#include "Rules.h"
 #include "frmAbout.h"
 #include "frmDice.h"
 #include "frmHint.h"
@@ -15,6 +17,7 @@
 #include <QBarSet>
 #include <QChartView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
 #include <QPushButton>
@@ -103,6 +106,8 @@ private slots:
     void windowsOpenAndCloseWithoutTouchingTheGame();
     void menuOnlyOnTheBackground_data();
     void menuOnlyOnTheBackground();
+    void keysWhereTheFocusIs_data();
+    void keysWhereTheFocusIs();
     void closingTheBoardPutsEverythingAway();
     void statisticsOfTwentyGames();
     void statisticsWaitForBestPlay_data();
@@ -167,7 +172,10 @@ void TestBoardMenu::windowsOpenAndCloseWithoutTouchingTheGame_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("numbers board, F2") << false << "F2" << "frmStats" << "Statistics";
     QTest::newRow("dice board, F2") << true << "F2" << "frmStats" << "Statistics";
+    QTest::newRow("numbers board, F1") << false << "F1" << "frmRules" << "How to Play";
+    QTest::newRow("dice board, F1") << true << "F1" << "frmRules" << "How to Play";
     QTest::newRow("numbers board, Shift+F1") << false << "Shift+F1" << "frmRules" << "How to Play";
+    QTest::newRow("numbers board, F1 in the menu") << false << "menu F1" << "frmRules" << "How to Play";
     QTest::newRow("dice board, menu: How to Play") << true << "mnuRules" << "frmRules" << "How to Play";
     QTest::newRow("numbers board, menu: Statistics") << false << "mnuStatistics" << "frmStats" << "Statistics";
     QTest::newRow("dice board, menu: About") << true << "mnuAbout" << "frmAbout" << "About Kwintop";
@@ -194,16 +202,16 @@ void TestBoardMenu::windowsOpenAndCloseWithoutTouchingTheGame()
     auto* clock = board->findChild<QTimer*>(QStringLiteral("Timer1"));
     QVERIFY(clock && clock->isActive());
 
-    if (how == QLatin1String("F2")) {
-        pressKey(board.get(), Qt::Key_F2);
-    } else if (how == QLatin1String("Shift+F1")) {
-        pressKey(board.get(), Qt::Key_F1, Qt::ShiftModifier);
-    } else if (how == QLatin1String("menu Shift+F1")) {
+    if (how.startsWith(QLatin1String("menu "))) {
         pressKey(board.get(), Qt::Key_Menu);
         QMenu* menu = board->menu().menu();
         QVERIFY(menu->isVisible());
-        QTest::keyClick(menu, Qt::Key_F1, Qt::ShiftModifier);
+        const QKeyCombination key = QKeySequence::fromString(how.mid(5))[0];
+        QTest::keyClick(menu, key.key(), key.keyboardModifiers());
         QVERIFY(!menu->isVisible());
+    } else if (!how.startsWith(QLatin1String("mnu"))) {
+        const QKeyCombination key = QKeySequence::fromString(how)[0];
+        pressKey(board.get(), key.key(), key.keyboardModifiers());
     } else {
         pressKey(board.get(), Qt::Key_F10, Qt::ShiftModifier);
         QMenu* menu = board->menu().menu();
@@ -282,11 +290,66 @@ void TestBoardMenu::menuOnlyOnTheBackground()
     for (QAction* a : m->actions())
         if (!a->isSeparator())
             entries << a->text() + QLatin1Char(' ') + a->shortcut().toString();
-    QCOMPARE(entries, QStringList({QStringLiteral("Best Play Now F1"), QStringLiteral("Statistics F2"),
-                                   QStringLiteral("How to Play Shift+F1"), QStringLiteral("About Kwintop ")}));
-    // The best play from the menu is the hint F1 shows.
+    QCOMPARE(entries, QStringList({QStringLiteral("Best Play Now H"), QStringLiteral("Statistics F2"),
+                                   QStringLiteral("How to Play F1"), QStringLiteral("About Kwintop ")}));
+    // The best play from the menu is the hint H shows, and asks first as H does.
+    const auto question = answerBestPlayQuestion(QStringLiteral("Show"));
     m->findChild<QAction*>(QStringLiteral("mnuBestPlay"))->trigger();
+    QVERIFY(question->seen);
     QVERIFY(board->hintWindow() && board->hintWindow()->isVisible());
+}
+
+void TestBoardMenu::keysWhereTheFocusIs_data()
+{
+    // The keys of one table on both boards: on the board wherever its focus
+    // is, in the open menu, and in the code box, which keeps its letters.
+    QTest::addColumn<bool>("dice");
+    QTest::addColumn<QString>("where"); // "board", "code box" or "menu"
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("outcome"); // "rules", "question" or a text typed
+    QTest::newRow("numbers board, H asks before best play") << false << "board" << "H" << "question";
+    QTest::newRow("dice board, H asks before best play") << true << "board" << "H" << "question";
+    QTest::newRow("H in the open menu") << true << "menu" << "H" << "question";
+    QTest::newRow("H in the code box is a letter") << false << "code box" << "H" << "h";
+    QTest::newRow("dice board, H in the code box") << true << "code box" << "H" << "h";
+    QTest::newRow("F1 in the code box opens How to Play") << false << "code box" << "F1" << "rules";
+    QTest::newRow("Shift+H on the board is no key") << true << "board" << "Shift+H" << "";
+}
+
+void TestBoardMenu::keysWhereTheFocusIs()
+{
+    QFETCH(bool, dice);
+    QFETCH(QString, where);
+    QFETCH(QString, key);
+    QFETCH(QString, outcome);
+    auto board = open(dice);
+    auto* entry = control<QLineEdit>(board.get(), QStringLiteral("txtPswd"));
+    QWidget* target = board->focusWidget() ? board->focusWidget() : board.get();
+    if (where == QLatin1String("code box")) {
+        QTest::mouseClick(control(board.get(), QStringLiteral("cmdPW")), Qt::LeftButton);
+        QVERIFY(entry->hasFocus());
+        target = entry;
+    } else if (where == QLatin1String("menu")) {
+        pressKey(board.get(), Qt::Key_Menu);
+        target = board->menu().menu();
+        QVERIFY(target->isVisible());
+    }
+
+    const auto question = answerBestPlayQuestion(QStringLiteral("Cancel"));
+    const QKeyCombination k = QKeySequence::fromString(key)[0];
+    QTest::keyClick(target, k.key(), k.keyboardModifiers());
+
+    const bool asked = outcome == QLatin1String("question");
+    QTRY_COMPARE(question->seen, asked);
+    if (!asked)
+        QVERIFY(!QTest::qWaitFor([&question] { return question->seen; }, 100));
+    question->stop = true;
+    const bool rules = outcome == QLatin1String("rules");
+    QCOMPARE(board->menu().rulesWindow() && board->menu().rulesWindow()->isVisible(), rules);
+    if (!asked && !rules)
+        QCOMPARE(entry->text(), outcome);
+    QVERIFY(!board->game().hintShown()); // cancelled, or never asked
+    QVERIFY(!board->hintWindow() || !board->hintWindow()->isVisible());
 }
 
 void TestBoardMenu::closingTheBoardPutsEverythingAway()
@@ -430,10 +493,55 @@ void TestBoardMenu::rulesAndAbout()
     QVERIFY(!text.contains(QLatin1String("tulip"), Qt::CaseInsensitive));
     QVERIFY(rules->verticalScrollBar()->maximum() > 0); // more than a window full: it scrolls
 
+    // The page keeps no figure of the rules: each is filled in from them,
+    // and none is left unfilled.
+    const QString page = frmRules::page();
+    QVERIFY(page.contains(QLatin1String("{{points.FullHouse}}")));
+    const QRegularExpression typed(QStringLiteral("\\b(13|20|25|30|35|40|50|63|100)\\b"));
+    QVERIFY2(!typed.match(page).hasMatch(), qPrintable(typed.match(page).captured(0)));
+    QVERIFY(!frmRules::text().contains(QLatin1String("{{")));
+    // Mended sentences, with the figures as the rules have them.
+    const QString oneLine = text.simplified();
+    auto caption = [](int box) { return QString::fromLatin1(BoxRules[box].caption); };
+    auto points = [](int box) { return BoxRules[box].points; };
+    const QStringList sentences{
+        QStringLiteral("a scorecard of thirteen boxes"),
+        QStringLiteral("the label below the Roll button reads Roll #1"),
+        QStringLiteral("%1 %2 for three of one number and two of another").arg(caption(FullHouseBox)).arg(points(FullHouseBox)),
+        QStringLiteral("%1 %2 for four numbers in a row: 1-2-3-4, 2-3-4-5 or 3-4-5-6; five in a row (a large straight) score %2 here too")
+            .arg(caption(SmallStraight))
+            .arg(points(SmallStraight)),
+        QStringLiteral("%1 %2 for five numbers").arg(caption(LargeStraight)).arg(points(LargeStraight)),
+        QStringLiteral("%1 %2 for five dice alike").arg(caption(KwintopBox)).arg(points(KwintopBox)),
+        QStringLiteral("%1 %2 for each further five alike").arg(caption(ExtraBox)).arg(points(ExtraBox)),
+        QStringLiteral("reaches %1 or more you earn a bonus of %2 points").arg(PartOneThreshold).arg(PartOneBonus),
+        QStringLiteral("(%1 characters at most)").arg(GameOver::MaxNameLength),
+        QString::fromUtf8("\u201cCrappy Player\u201d below 50 through Amateur, Average, Good, Very Good and "
+                          "Excellent to \u201cExpert Player\u201d at 300 and more"),
+        QStringLiteral("every turn has five rolls"),
+        QStringLiteral("After roll %1 the label reads Choose Score").arg(rollsPerTurn(RollMode::Five)),
+        QStringLiteral("it still uses up a roll"),
+        QStringLiteral("H Best play now"),
+        QStringLiteral("It keeps the game out of the top twenty"),
+        QStringLiteral("Points lost are what your choices gave away against best play"),
+        QStringLiteral("it is kept in the history of your games and counted in Statistics"),
+        QStringLiteral("A held numeral's square turns yellow"),
+    };
+    for (const QString& sentence : sentences)
+        QVERIFY2(oneLine.contains(sentence), qPrintable(sentence));
+
     board->menu().showAbout();
     const QString about = labelText(board->menu().aboutWindow(), QStringLiteral("lblAbout"));
     QVERIFY(about.contains(QStringLiteral("Kwintop by Orlen, version ") + QLatin1String(version::text)));
     QVERIFY(about.contains(QLatin1String("GPL-3.0-or-later")));
+    // The copyright the package states for the whole tree.
+    QFile copyright(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../debian/copyright"));
+    QVERIFY(copyright.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString stanzas = QString::fromUtf8(copyright.readAll());
+    const QRegularExpression whole(QStringLiteral("Files: \\*\\nCopyright: ([^\\n]+)"));
+    const QRegularExpressionMatch holder = whole.match(stanzas);
+    QVERIFY(holder.hasMatch());
+    QVERIFY2(about.contains(QStringLiteral("Copyright &copy; ") + holder.captured(1)), qPrintable(holder.captured(1)));
 }
 
 void TestBoardMenu::programShowsTheHistoryFile()

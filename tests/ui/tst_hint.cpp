@@ -62,6 +62,11 @@ private slots:
 
     void adviceBesideTheBoard_data();
     void adviceBesideTheBoard();
+    void adviceInWords_data();
+    void adviceInWords();
+    void bestPlayAsksFirst_data();
+    void bestPlayAsksFirst();
+    void noQuestionWhereNothingIsLost();
     void notReadyWhileWorkedOut();
     void hintChangesNothing_data();
     void hintChangesNothing();
@@ -113,16 +118,20 @@ private:
         QTest::keyClicks(entry, code);
         QTest::keyClick(entry, Qt::Key_Return);
     }
-    // F1 where the keyboard is, as the player presses it; then the hint as
-    // it shows once it has stopped waiting.
-    static void pressF1(Board* board)
+    // H where the keyboard is, as the player presses it, with Show for the
+    // question that comes while the game could still enter the top twenty;
+    // then the hint as it shows once it has stopped waiting.
+    void pressH(Board* board, const QString& answer = QStringLiteral("Show"), bool dontAskAgain = false)
     {
+        if (m_question)
+            m_question->stop = true; // one answer at a time
+        m_question = answerBestPlayQuestion(answer, dontAskAgain);
         QWidget* focus = board->focusWidget();
-        QTest::keyClick(focus ? focus : board, Qt::Key_F1);
+        QTest::keyClick(focus ? focus : board, Qt::Key_H);
     }
-    static frmHint* hint(Board* board)
+    frmHint* hint(Board* board)
     {
-        pressF1(board);
+        pressH(board);
         frmHint* window = board->hintWindow();
         if (!window || !QTest::qWaitFor([window] {
                 return !text(window, "lblHintBody").startsWith(QLatin1String("Working out"));
@@ -135,6 +144,7 @@ private:
     }
 
     std::unique_ptr<StrategyTable> m_three, m_five;
+    std::shared_ptr<SeenQuestion> m_question; // the question at the last H, if one came
     std::unique_ptr<BoardEnvironment> m_env;
     std::unique_ptr<StrategyLibrary> m_library;
 };
@@ -170,7 +180,7 @@ void TestHint::adviceBesideTheBoard()
 {
     QFETCH(bool, dice);
     auto board = open(dice, {1, 2, 3, 4, 5});
-    QVERIFY(!board->hintWindow()); // nothing made before the first F1
+    QVERIFY(!board->hintWindow()); // nothing made before the first H
 
     frmHint* window = hint(board.get());
     QVERIFY(window);
@@ -179,9 +189,7 @@ void TestHint::adviceBesideTheBoard()
     QCOMPARE(text(window, "lblHintBody"),
              QStringLiteral("2 rolls left.\n\n"
                             "Best: Fill Lge Straight with 40 points.\n"
-                            "Expected final score: 263.59\n\n"
-                            "Next best: Hold 2 3 4 5 (dice 2, 3, 4 and 5) and roll.\n"
-                            "Expected final score: 256.74"));
+                            "Expected final score: 263.59"));
     QCOMPARE(text(window, "lblHintNote"), QStringLiteral("A game with a hint is not entered in the top twenty."));
     QVERIFY(board->game().hintShown());
 
@@ -189,6 +197,117 @@ void TestHint::adviceBesideTheBoard()
     QVERIFY(window->frameGeometry().left() > board->frameGeometry().right());
     QCOMPARE(window->frameGeometry().top(), board->frameGeometry().top());
     QVERIFY(board->isActiveWindow());
+}
+
+void TestHint::adviceInWords_data()
+{
+    // First dice, the boxes left open (empty: all), and the hint's lines
+    // after the count of rolls left.
+    QTest::addColumn<QList<int>>("dice");
+    QTest::addColumn<QList<int>>("openBoxes");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("a straight held smallest first, then which dice")
+        << QList<int>{4, 3, 5, 2, 2} << QList<int>{}
+        << QStringLiteral("Best: Hold 2 3 4 5 (dice 1, 2, 3 and 4) and roll.\n"
+                          "Expected final score: 256.74\n\n"
+                          "Next best: Hold 2 2 (dice 4 and 5) and roll.\n"
+                          "Expected final score: 252.38");
+    // Holding 4 4 with a 3 or a 1 besides comes next in points, but is the
+    // same decision made worse; the next best is to stop now.
+    QTest::newRow("only Fours open: the next best is another decision")
+        << QList<int>{4, 3, 4, 1, 6} << QList<int>{Fours}
+        << QStringLiteral("Best: Hold 4 4 (dice 1 and 3) and roll.\n"
+                          "Expected final score: 11.67\n\n"
+                          "Next best: Fill Fours with 8 points.\n"
+                          "Expected final score: 8.00");
+}
+
+void TestHint::adviceInWords()
+{
+    QFETCH(QList<int>, dice);
+    QFETCH(QList<int>, openBoxes);
+    auto board = open(false, {dice[0], dice[1], dice[2], dice[3], dice[4]});
+    if (!openBoxes.isEmpty()) {
+        // The last turn of a game with only these boxes left.
+        GameState& state = board->game().state();
+        for (int box = 0; box < ScoredBoxCount; ++box)
+            state.BoxOpen[box] = openBoxes.contains(box);
+        state.TurnsDone = 12;
+    }
+    frmHint* window = hint(board.get());
+    QVERIFY(window);
+    const QString body = text(window, "lblHintBody");
+    QFETCH(QString, advice);
+    QCOMPARE(body.section(QStringLiteral("\n\n"), 1), advice);
+}
+
+void TestHint::bestPlayAsksFirst_data()
+{
+    QTest::addColumn<bool>("dice");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("dontAskAgain");
+    QTest::newRow("numbers board, Show") << false << "Show" << false;
+    QTest::newRow("dice board, Cancel") << true << "Cancel" << false;
+    QTest::newRow("numbers board, Show and don't ask again") << false << "Show" << true;
+    QTest::newRow("dice board, Cancel and don't ask again") << true << "Cancel" << true;
+}
+
+void TestHint::bestPlayAsksFirst()
+{
+    QFETCH(bool, dice);
+    QFETCH(QString, answer);
+    QFETCH(bool, dontAskAgain);
+    auto board = open(dice, {2, 2, 5, 3, 3});
+    const GameState state = board->game().state();
+    const QByteArray config = m_env->configFile();
+
+    pressH(board.get(), answer, dontAskAgain);
+    QTRY_VERIFY(m_question->seen);
+    QCOMPARE(m_question->title, QStringLiteral("Best Play Now"));
+    QCOMPARE(m_question->text, QStringLiteral("Best play keeps this game out of the top twenty. Show it anyway?"));
+    QCOMPARE(m_question->buttons, QStringList({QStringLiteral("Cancel"), QStringLiteral("Show")}));
+    QCOMPARE(m_question->defaultButton, QStringLiteral("Show"));
+    QCOMPARE(m_question->checkBox, QStringLiteral("Don't ask again"));
+    QVERIFY(!m_question->checkBoxTicked);
+
+    const bool shown = answer == QLatin1String("Show");
+    QTRY_COMPARE(board->hintWindow() && board->hintWindow()->isVisible(), shown);
+    QTRY_COMPARE_WITH_TIMEOUT(board->game().hintShown(), shown, 10000);
+    QVERIFY(sameState(board->game().state(), state));
+    // Kept beside the player's settings, not among them; a Cancel keeps nothing.
+    const bool kept = shown && dontAskAgain;
+    QCOMPARE(BoardEnvironment::stored("BestPlay/AskFirst"), kept ? QStringLiteral("0") : QString());
+    QSettings store(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"));
+    store.beginGroup(QStringLiteral("Config"));
+    QVERIFY(store.childKeys().isEmpty() || !store.childKeys().contains(QStringLiteral("AskFirst")));
+    QCOMPARE(m_env->configFile(), config);
+
+    // Shown, the game is out of the top twenty: nothing more to ask. After
+    // a Cancel the question comes again.
+    pressH(board.get(), QStringLiteral("Cancel"));
+    QTRY_VERIFY(shown ? board->hintWindow()->isVisible() : m_question->seen);
+    if (shown)
+        QVERIFY(!QTest::qWaitFor([this] { return m_question->seen; }, 300));
+
+    // A new game asks again, unless the player said not to.
+    QTest::keyClick(board.get(), Qt::Key_S, Qt::AltModifier); // Re&start
+    QTRY_VERIFY(!board->game().hintShown());
+    pressH(board.get(), QStringLiteral("Show"));
+    QTRY_VERIFY(board->hintWindow() && board->hintWindow()->isVisible());
+    QCOMPARE(m_question->seen, !kept);
+    QTRY_VERIFY_WITH_TIMEOUT(board->game().hintShown(), 10000);
+}
+
+void TestHint::noQuestionWhereNothingIsLost()
+{
+    // Unlimited rolls: the game is out of the top twenty already, and there
+    // is no advice.
+    auto board = open(true, {1, 1, 2, 2, 3});
+    enterCode(board.get(), QStringLiteral("marble"));
+    frmHint* window = hint(board.get());
+    QVERIFY(window);
+    QVERIFY(!m_question->seen);
+    QCOMPARE(text(window, "lblHintBody"), QStringLiteral("No advice with unlimited rolls per turn."));
 }
 
 void TestHint::notReadyWhileWorkedOut()
@@ -205,7 +324,7 @@ void TestHint::notReadyWhileWorkedOut()
     });
     auto board = open(false, {6, 6, 6, 2, 3});
 
-    pressF1(board.get());
+    pressH(board.get());
     frmHint* window = board->hintWindow();
     QVERIFY(window && window->isVisible());
     QCOMPARE(text(window, "lblHintBody"),
@@ -220,7 +339,7 @@ void TestHint::notReadyWhileWorkedOut()
     QVERIFY(!window->isVisible());
 
     // Asked again, it fills itself in as soon as the table is there.
-    pressF1(board.get());
+    pressH(board.get());
     QVERIFY(text(window, "lblHintBody").startsWith(QLatin1String("Working out")));
     {
         std::lock_guard lock(mutex);
@@ -366,7 +485,9 @@ void TestHint::reviewOfTheGame()
     QVERIFY(!game.hintShown());
 
     frmHint* window = hint(board.get());
+    QVERIFY(!m_question->seen); // the review costs the game nothing
     QCOMPARE(text(window, "lblHintTitle"), QStringLiteral("Review of this game"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Review of this game"));
     const QString body = text(window, "lblHintBody");
     // The window has grown to show every wrapped line.
     const auto* label = control<QLabel>(window, QStringLiteral("lblHintBody"));

@@ -202,7 +202,9 @@ void TestProgram::hintedGameIsNotEntered()
     Board* board = dice ? static_cast<Board*>(&program->diceBoard()) : program->numbersBoard();
     QVERIFY(QTest::qWaitForWindowActive(board));
 
-    QTest::keyClick(board, Qt::Key_F1);
+    const auto question = answerBestPlayQuestion(QStringLiteral("Show"));
+    QTest::keyClick(board, Qt::Key_H);
+    QVERIFY(question->seen);
     QVERIFY(board->hintWindow() && board->hintWindow()->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(board->game().hintShown(), 120000); // once the table is worked out, slower under sanitizers
 
