@@ -7,12 +7,6 @@
 
 namespace kwintop {
 
-namespace {
-
-constexpr int PartOneBonus = 35;
-
-} // namespace
-
 HistoryRecord HistoryRecord::of(const GameState& state, const ModKwintop& mod, const std::string& board, bool hinted,
                                 std::chrono::system_clock::time_point finished)
 {
@@ -23,7 +17,7 @@ HistoryRecord HistoryRecord::of(const GameState& state, const ModKwintop& mod, c
     r.total = mod.TotalScore;
     for (int box = 0; box < ScoredBoxCount; ++box)
         r.boxes[box] = state.BoxScore[box];
-    r.bonus = state.BonusFlag ? PartOneBonus : 0;
+    r.bonus = state.BonusFlag ? PartOneBonusPoints : 0;
     r.extra = state.XtraTotal;
     r.gameTime = mod.GameTime;
     r.hinted = hinted;

@@ -12,6 +12,12 @@
 
 namespace kwintop {
 
+// The most each of the boxes 0..12 can hold, and the Part I bonus.
+inline constexpr std::array<int, ScoredBoxCount> BoxMost = {5, 10, 15, 20, 25, 30, 30, 30, 25, 30, 40, 50, 30};
+inline constexpr int PartOneBonusPoints = 35;
+// A game's totals stop at what a 16-bit count holds.
+inline constexpr int MaxGameTotal = 32767;
+
 // One finished game as the history file keeps it, a line of
 // kwintop-history.csv. Every figure is what the board showed at the end.
 struct HistoryRecord {
