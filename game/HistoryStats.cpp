@@ -11,15 +11,9 @@ namespace {
 
 constexpr std::size_t RecentGames = 10;
 
-// Until best play's figures say better, no game can lose more than the most
-// a game scores without the extra box.
-constexpr double LooseLostLimit()
-{
-    int most = PartOneBonusPoints;
-    for (int points : BoxMost)
-        most += points;
-    return most;
-}
+// Until best play's mean says better, no game can lose more than a game's
+// total can be.
+constexpr double LooseLostLimit = MaxGameTotal;
 
 template<typename T>
 double meanOf(const std::vector<T>& values)
@@ -77,7 +71,7 @@ HistoryTally::HistoryTally(int maxGroups)
     : m_maxGroups(static_cast<std::size_t>(std::max(1, maxGroups)))
 {
     for (Mode& m : m_modes)
-        m.lostLimit = LooseLostLimit();
+        m.lostLimit = LooseLostLimit;
 }
 
 void HistoryTally::setLostLimit(int rollsPerTurn, double limit)

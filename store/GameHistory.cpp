@@ -275,6 +275,16 @@ GameHistory::Reading GameHistory::forEachGame(const std::function<void(const His
         while (!rest.empty()) {
             const auto end = rest.find_first_of("\r\n");
             const std::string_view piece = rest.substr(0, end);
+            if (end != std::string_view::npos && line.empty() && !overlong && piece.size() <= MaxLineBytes) {
+                // The usual case: a whole line within the piece read.
+                take(piece);
+                rest.remove_prefix(end + 1);
+                if (stop && stop->load(std::memory_order_relaxed)) {
+                    reading.stopped = true;
+                    return reading;
+                }
+                continue;
+            }
             if (!overlong && line.size() + piece.size() > MaxLineBytes) {
                 overlong = true;
                 line.clear();

@@ -274,7 +274,7 @@ void TestHistoryStats::impossibleFiguresAreRefused_data()
     QTest::newRow("2000000000 points lost") << 2e9 << -1.0 << 2 << 195 << false;
     QTest::newRow("1e300 points lost") << 1e300 << -1.0 << 2 << 195 << false;
     QTest::newRow("infinitely many lost") << inf << -1.0 << 2 << 195 << false;
-    QTest::newRow("more lost than a game can score") << 375.5 << -1.0 << 2 << 195 << false;
+    QTest::newRow("more lost than a game can score") << 32767.5 << -1.0 << 2 << 195 << false;
     QTest::newRow("more lost than best play's mean") << 254.6 << 254.59 << 2 << 195 << false;
     QTest::newRow("just best play's mean lost") << 254.59 << 254.59 << 2 << 195 << true;
     QTest::newRow("Ones beyond five") << 10.0 << -1.0 << 6 << 195 << false;
@@ -301,7 +301,7 @@ void TestHistoryStats::impossibleFiguresAreRefused()
     const ModeStats s = tally.stats(3);
     QCOMPARE(s.games, counted ? 1LL : 0LL);
     QCOMPARE(s.lost.size(), std::size_t(counted ? 1 : 0));
-    QVERIFY(tally.lostHighest(3) <= 375);
+    QVERIFY(tally.lostHighest(3) <= (limit >= 0 ? limit : 32767));
 }
 
 void TestHistoryStats::emptyAndUnlimited()

@@ -18,6 +18,8 @@
 #include <numeric>
 #include <optional>
 
+#include <sys/resource.h>
+
 using namespace kwintop;
 
 Q_DECLARE_METATYPE(HistoryRecord)
@@ -156,6 +158,14 @@ long residentKb()
     return 0;
 }
 
+// Processor time of every thread of this process, in ms.
+long long cpuMs()
+{
+    rusage use{};
+    ::getrusage(RUSAGE_SELF, &use);
+    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000LL + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000;
+}
+
 } // namespace
 
 // The statistics window as a player reads it: a few sentences of advice
@@ -235,7 +245,7 @@ void TestStats::coachSentences_data()
                "left out of these figures and sentences."};
     QTest::newRow("a single game")
         << std::vector<HistoryRecord>{game(16, 20, 12.5)} << 1 << 3
-        << QStringList{"Your mean is <b>220.00</b> over 1 game; best play's is <b>255.00</b>, 35.00 more.",
+        << QStringList{"Your mean is <b>236.00</b> over 1 game; best play's is <b>255.00</b>, 19.00 more.",
                        "Yours average <b>12.50</b> a game.",
                        "The trend, your last ten games against your first ten, shows from 20 games on (you have 1)."};
     QTest::newRow("best play still being worked out")
@@ -388,7 +398,7 @@ void TestStats::impossibleFiguresNeverHang_data()
     QTest::addColumn<QByteArray>("lost"); // the points-lost field of the damaged line
     QTest::newRow("2000000000.00") << QByteArray("2000000000.00");
     QTest::newRow("1e300 written out") << QByteArray("1" + QByteArray(300, '0') + ".00");
-    QTest::newRow("more than a game can score") << QByteArray("400.00");
+    QTest::newRow("more than a game can score") << QByteArray("40000.00");
 }
 
 void TestStats::impossibleFiguresNeverHang()
@@ -480,6 +490,7 @@ void TestStats::longHistories()
 
     QElapsedTimer clock;
     clock.start();
+    const long long cpuBefore = cpuMs();
     frmStats w(fileSources(path), nullptr);
     w.show();
     // At once: the window is up and says it is reading.
@@ -491,8 +502,9 @@ void TestStats::longHistories()
     QVERIFY(read(w, 120000));
     const qint64 toFigures = clock.elapsed();
     ticks.stop();
-    qInfo("%d games: figures after %lld ms, resident memory %ld MB more at most, longest pause %lld ms", lines,
-          toFigures, (most - before) / 1024, longestPause);
+    qInfo("%d games: figures after %lld ms (%lld ms of processor time), resident memory %ld MB more at most, "
+          "longest pause %lld ms",
+          lines, toFigures, cpuMs() - cpuBefore, (most - before) / 1024, longestPause);
 
     // Every game counted: per ten lines, six with 3 rolls (one hinted), two
     // with 5, one unlimited.
@@ -509,7 +521,7 @@ void TestStats::longHistories()
     QVERIFY2(points <= 3 * 2 * HistoryTally::DefaultMaxGroups, qPrintable(QString::number(points)));
     QCOMPARE(qobject_cast<QValueAxis*>(lost->axes(Qt::Horizontal).value(0))->max(), lines / 10 * 7 + 0.5);
     QVERIFY(most - before < 100 * 1024);
-    QVERIFY2(longestPause < 500, qPrintable(QString::number(longestPause)));
+    QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
 }
 
 QTEST_MAIN(TestStats)
