@@ -42,7 +42,7 @@ const QColor HintedColor(0x80, 0x80, 0x80);
 // The plot of each chart keeps these margins inside its view for titles,
 // labels and legend, whatever the chart holds, so that nothing moves when
 // figures come in.
-const QMargins PlotMargins(56, 30, 16, 70);
+const QMargins PlotMargins(56, 30, 16, 76);
 
 QString figure(double value, int decimals = 2)
 {
@@ -102,8 +102,9 @@ protected:
 private:
     void place()
     {
-        if (chart())
-            chart()->setPlotArea(QRectF(rect().marginsRemoved(PlotMargins)));
+        const QRect plot = rect().marginsRemoved(PlotMargins);
+        if (chart() && plot.width() > 0 && plot.height() > 0)
+            chart()->setPlotArea(QRectF(plot));
     }
 };
 
@@ -165,10 +166,24 @@ void wholeSteps(QValueAxis* axis, double top, int marks)
     axis->setLabelFormat(QStringLiteral("%d"));
 }
 
+// The smallest total t with at least `share` of best play's games at or
+// below it.
+int quantile(const std::vector<double>& totalShare, double share)
+{
+    double sum = 0;
+    for (std::size_t t = 0; t < totalShare.size(); ++t) {
+        sum += totalShare[t];
+        if (sum >= share)
+            return static_cast<int>(t);
+    }
+    return static_cast<int>(totalShare.size()) - 1;
+}
+
 // The bars of the spread of totals: their width, the first one's lower
-// end, and how many there are, from the player's totals alone. The first
-// and the last bar are open-ended and hold what lies beyond, so that best
-// play's spread, when it comes, falls in the same bars.
+// end, and how many there are. They span the player's totals, and nearly
+// all of best play's when its figures were there as the history was read;
+// the first and the last bar are open-ended and hold what lies beyond, so
+// that best play's spread, should it come later, falls in the same bars.
 struct Bins {
     int width = 25;
     int low = 0;   // the first closed bar starts here; the open one below holds less
@@ -334,6 +349,12 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
     m_pages[1].rolls = 5;
     m_tabs->addTab(makePage(m_pages[0]), QStringLiteral("&3 rolls"));
     m_tabs->addTab(makePage(m_pages[1]), QStringLiteral("&5 rolls"));
+    // A chart drawn on a hidden page keeps the layout of a view that had
+    // no size yet: each page's charts are drawn again when it shows.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        if (m_tally && !m_reading)
+            fill();
+    });
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_empty);
@@ -397,7 +418,11 @@ QWidget* frmStats::makePage(Page& page)
     page.summary->setObjectName(QStringLiteral("lblSummary") + n);
     page.summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     page.summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    page.summary->setFixedHeight(page.summary->fontMetrics().lineSpacing() * 7 + 8);
+    // As high as its longest text, seven rows, so that nothing below moves.
+    page.summary->setText(QStringLiteral("<table cellspacing=\"0\" cellpadding=\"1\">%1</table>")
+                              .arg(QStringLiteral("<tr><td>0</td></tr>").repeated(7)));
+    page.summary->setFixedHeight(page.summary->sizeHint().height() + 2);
+    page.summary->clear();
 
     page.boxes = new QTableWidget(15, 3, w);
     page.boxes->setObjectName(QStringLiteral("tblBoxes") + n);
@@ -497,6 +522,7 @@ void frmStats::refresh()
     for (int i = 0; i < 2; ++i) {
         const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(m_pages[i].rolls) : nullptr;
         m_looseLimit[i] = !best;
+        m_binsWithBest[i] = best != nullptr;
         if (best)
             limits[i] = best->expectedTotal;
     }
@@ -675,9 +701,13 @@ void frmStats::fillTotals(Page& page, const ModeStats& s, const BestPlayFigures*
     }
     QChart* chart = newChart(QStringLiteral("Your totals, and best play's for as many games"));
 
-    // The bars come from the player's totals alone: best play's spread,
-    // worked out later, is drawn over the same bars.
-    const Bins bins = binsFor(s.lowest, s.highest);
+    int low = s.lowest, high = s.highest;
+    const BestPlayFigures* widen = m_binsWithBest[page.rolls == 5 ? 1 : 0] ? best : nullptr;
+    if (widen && !widen->totalShare.empty()) {
+        low = std::min(low, quantile(widen->totalShare, 0.005));
+        high = std::max(high, quantile(widen->totalShare, 0.995));
+    }
+    const Bins bins = binsFor(low, high);
     std::vector<double> counts(bins.count(), 0.0), hinted(bins.count(), 0.0), expected(bins.count(), 0.0);
     for (std::size_t i = 0; i < s.totalCount.size(); ++i) {
         const int bin = bins.of(s.lowest + static_cast<int>(i));
@@ -699,7 +729,7 @@ void frmStats::fillTotals(Page& page, const ModeStats& s, const BestPlayFigures*
         *set << counts[i];
         *hintedSet << hinted[i];
         if (i == 0)
-            categories << QStringLiteral("<%1").arg(bins.low);
+            categories << QStringLiteral("&lt;%1").arg(bins.low); // the labels are rich text
         else if (i == bins.count() - 1)
             categories << QStringLiteral("%1+").arg(bins.low + bins.inner * bins.width);
         else

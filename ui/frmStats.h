@@ -109,6 +109,7 @@ private:
     std::shared_ptr<HistoryTally> m_tally; // the last history read
     long long m_damaged = 0;
     bool m_looseLimit[2] = {true, true};   // read before best play's mean was known
+    bool m_binsWithBest[2] = {false, false}; // the spread's bars take in best play's too
     std::thread m_thread;
     std::shared_ptr<Reader> m_reader;
     unsigned m_generation = 0;

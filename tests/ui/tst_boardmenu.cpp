@@ -347,7 +347,7 @@ void TestBoardMenu::statisticsOfTwentyGames()
     QChart* totals = control<QChartView>(stats, QStringLiteral("chtTotals3"))->chart();
     const auto series = totals->series();
     QCOMPARE(series.size(), 2);
-    QBarSet* set = qobject_cast<QBarSeries*>(series[0])->barSets().value(0);
+    QBarSet* set = qobject_cast<QAbstractBarSeries*>(series[0])->barSets().value(0);
     double games = 0;
     for (int i = 0; i < set->count(); ++i)
         games += set->at(i);

@@ -390,7 +390,7 @@ void TestStats::nothingMovesWhenBestPlayComes()
     for (const QPointF& p : line->points())
         sum += p.y();
     QVERIFY(std::abs(sum - 27) < 1e-9); // what lies beyond falls in the open-ended end bars
-    QVERIFY(binsBefore.front().startsWith(QLatin1Char('<')) && binsBefore.back().endsWith(QLatin1Char('+')));
+    QVERIFY(binsBefore.front().startsWith(QLatin1String("&lt;")) && binsBefore.back().endsWith(QLatin1Char('+')));
 }
 
 void TestStats::impossibleFiguresNeverHang_data()
