@@ -42,7 +42,7 @@ const QColor HintedColor(0x80, 0x80, 0x80);
 // The plot of each chart keeps these margins inside its view for titles,
 // labels and legend, whatever the chart holds, so that nothing moves when
 // figures come in.
-const QMargins PlotMargins(56, 30, 16, 76);
+const QMargins PlotMargins(72, 30, 16, 76);
 
 QString figure(double value, int decimals = 2)
 {
@@ -798,13 +798,13 @@ void frmStats::fillLost(Page& page, const ModeStats& s)
     lost->setColor(PlayerColor);
     lost->setBorderColor(PlayerColor.darker(130));
     lost->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    lost->setMarkerSize(7);
+    lost->setMarkerSize(grouped ? 4 : 7);
     auto* hinted = new QScatterSeries;
     hinted->setName(QStringLiteral("With a hint"));
     hinted->setColor(HintedColor);
     hinted->setBorderColor(HintedColor.darker(130));
     hinted->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-    hinted->setMarkerSize(9);
+    hinted->setMarkerSize(grouped ? 6 : 9);
     auto* average = new QLineSeries;
     average->setName(QStringLiteral("Average of the last %1 %2")
                          .arg(PointsLostAverageGames)
