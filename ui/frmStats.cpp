@@ -392,7 +392,7 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
     connect(m_progressTimer, &QTimer::timeout, this, &frmStats::showProgress);
 
     companion::dress(*this);
-    setFixedSize(980, 800);
+    setFixedSize(980, 760);
 }
 
 frmStats::~frmStats()
