@@ -12,7 +12,8 @@
 
 namespace kwintop {
 
-// The most each of the boxes 0..12 can hold, and the Part I bonus.
+// The most each of the boxes 0..12 can hold, and the bonus for 63 or more
+// in the six upper boxes.
 inline constexpr std::array<int, ScoredBoxCount> BoxMost = {5, 10, 15, 20, 25, 30, 30, 30, 25, 30, 40, 50, 30};
 inline constexpr int PartOneBonusPoints = 35;
 // A game's totals stop at what a 16-bit count holds.

@@ -520,8 +520,12 @@ void TestStats::longHistories()
         points += static_cast<int>(qobject_cast<QXYSeries*>(s)->count());
     QVERIFY2(points <= 3 * 2 * HistoryTally::DefaultMaxGroups, qPrintable(QString::number(points)));
     QCOMPARE(qobject_cast<QValueAxis*>(lost->axes(Qt::Horizontal).value(0))->max(), lines / 10 * 7 + 0.5);
+#ifndef KWINTOP_SANITIZED
+    // AddressSanitizer keeps freed memory aside and slows every step: there
+    // only the counts above say something.
     QVERIFY(most - before < 100 * 1024);
     QVERIFY2(longestPause < 1000, qPrintable(QString::number(longestPause)));
+#endif
 }
 
 QTEST_MAIN(TestStats)
