@@ -12,10 +12,7 @@ namespace kwintop {
 
 namespace {
 
-constexpr int Totals = 64;
-constexpr int PartOneBonus = 35;
-constexpr int KwintopPoints = 50;
-constexpr int ExtraPoints = 100;
+constexpr int Totals = StrategyTable::UpperCap + 1;
 constexpr int KwintopBit = 1 << KwintopBox;
 constexpr int MaxRolls = 5;
 
@@ -139,19 +136,15 @@ Move moveOf(int filled, bool extraOpen, int upper, int box, const DiceSets& sets
 {
     const FaceCounts& counts = sets.counts(roll);
     Move m{filled | (box < ScoredBoxCount ? 1 << box : 0), extraOpen, upper, 0, 0};
+    m.points = boxPoints(box, counts);
     if (box <= Sixes) {
-        m.points = (box + 1) * counts[box];
         const int total = std::min(upper + m.points, static_cast<int>(StrategyTable::UpperCap));
         m.bonus = upper < StrategyTable::UpperCap && total >= StrategyTable::UpperCap ? PartOneBonus : 0;
         m.upper = total;
     } else if (box == KwintopBox) {
-        const bool five = sets.fiveAlike(roll);
-        m.points = five ? KwintopPoints : 0;
-        m.extraOpen = five;
+        m.extraOpen = m.points != 0;
     } else if (box == ExtraBox) {
         m.extraOpen = false; // anything but five alike closes it with nothing
-    } else {
-        m.points = boxPoints(box, counts);
     }
     m.upper = StrategyTable::standIn(m.filled, m.upper);
     return m;
@@ -181,7 +174,7 @@ std::unique_ptr<BestPlayFigures> bestPlayFigures(const StrategyTable& table, lon
     std::vector<long> endedOn;
 
     std::array<double, DiceSets::Count> chance{};
-    std::array<double, BoxCount + 2> boxMeans{};
+    std::array<double, BoxCount + 1> boxMeans{}; // by box number, the bonus last
 
     for (int filled = 0; filled < StrategyTable::FilledCount; ++filled) {
         if (cancel && cancel->load(std::memory_order_relaxed))
@@ -229,7 +222,7 @@ std::unique_ptr<BestPlayFigures> bestPlayFigures(const StrategyTable& table, lon
                         if (plan.box(d) == ExtraBox && sets.fiveAlike(d))
                             again += chance[d];
                 const double visits = mass / (1.0 - again);
-                boxMeans[ExtraBox] += ExtraPoints * again * visits;
+                boxMeans[ExtraBox] += ExtraBoxPoints * again * visits;
                 for (int d = 0; d < DiceSets::RollCount; ++d) {
                     const int box = plan.box(d);
                     if (chance[d] == 0 || box < 0 || (box == ExtraBox && sets.fiveAlike(d)))
@@ -259,7 +252,7 @@ std::unique_ptr<BestPlayFigures> bestPlayFigures(const StrategyTable& table, lon
                         }
                         const int box = plan.box(d);
                         if (box == ExtraBox && sets.fiveAlike(d)) {
-                            score += ExtraPoints;
+                            score += ExtraBoxPoints;
                             continue;
                         }
                         const Move m = moveOf(filled, extraOpen, upper, box, sets, d);

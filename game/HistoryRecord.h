@@ -12,10 +12,19 @@
 
 namespace kwintop {
 
-// The most each of the boxes 0..12 can hold, and the bonus for 63 or more
-// in the six upper boxes.
-inline constexpr std::array<int, ScoredBoxCount> BoxMost = {5, 10, 15, 20, 25, 30, 30, 30, 25, 30, 40, 50, 30};
-inline constexpr int PartOneBonusPoints = 35;
+// The most box 0..12 can hold, by its rule: five of its face, five sixes,
+// or the box's own points.
+constexpr int boxMost(int box)
+{
+    constexpr int HighestFace = 6;
+    const BoxRule& rule = BoxRules[static_cast<std::size_t>(box)];
+    switch (rule.counting) {
+    case Counting::Face: return DiceCount * rule.need;
+    case Counting::SumIfAlike:
+    case Counting::Sum: return DiceCount * HighestFace;
+    default: return rule.points;
+    }
+}
 // A game's totals stop at what a 16-bit count holds.
 inline constexpr int MaxGameTotal = 32767;
 
@@ -27,7 +36,7 @@ struct HistoryRecord {
     std::string rolls;                // "3", "5" or "unlimited"
     int total = 0;
     std::array<int, ScoredBoxCount> boxes{}; // boxes 0..12, Ones to Chance, in box-number order
-    int bonus = 0;                    // 0 or 35
+    int bonus = 0;                    // 0 or PartOneBonus
     int extra = 0;                    // the extra box's points
     std::string gameTime;             // as the clock showed it
     bool hinted = false;

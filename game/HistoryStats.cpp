@@ -87,21 +87,22 @@ double HistoryTally::lostHighest(int rollsPerTurn) const
 
 bool HistoryTally::add(const HistoryRecord& r)
 {
-    if (r.rolls == "unlimited") {
+    const std::optional<RollMode> kind = rollModeOfHistory(r.rolls);
+    if (kind == RollMode::Unlimited) {
         ++m_unlimited;
         return true;
     }
-    if (r.rolls != "3" && r.rolls != "5") {
+    if (!kind) {
         ++m_refused;
         return false;
     }
-    Mode& m = mode(r.rolls == "5" ? 5 : 3);
+    Mode& m = mode(rollsPerTurn(*kind));
     // Whatever the line says, nothing beyond what a game can hold is
     // counted: a figure out of range marks the line as damaged.
-    bool fits = r.total >= 0 && r.total <= MaxGameTotal && (r.bonus == 0 || r.bonus == PartOneBonusPoints)
+    bool fits = r.total >= 0 && r.total <= MaxGameTotal && (r.bonus == 0 || r.bonus == PartOneBonus)
         && r.extra >= 0 && r.extra <= MaxGameTotal;
     for (int box = 0; box < ScoredBoxCount; ++box)
-        fits = fits && r.boxes[box] >= 0 && r.boxes[box] <= BoxMost[box];
+        fits = fits && r.boxes[box] >= 0 && r.boxes[box] <= boxMost(box);
     if (r.pointsLost)
         fits = fits && std::isfinite(*r.pointsLost) && *r.pointsLost >= 0 && *r.pointsLost <= m.lostLimit;
     if (!fits) {
@@ -130,10 +131,10 @@ bool HistoryTally::add(const HistoryRecord& r)
     m.sumTotals += r.total;
     m.best = std::max(m.best, r.total);
     remember(m.first10, m.last10, m.last10At, r.total);
-    std::array<int, 15> figures{};
+    std::array<int, BoxRowCount> figures{};
     std::copy(r.boxes.begin(), r.boxes.end(), figures.begin());
-    figures[13] = r.bonus;
-    figures[14] = r.extra;
+    figures[BonusRow] = r.bonus;
+    figures[ExtraRow] = r.extra;
     for (std::size_t i = 0; i < figures.size(); ++i) {
         m.sums[i] += figures[i];
         m.zeros[i] += figures[i] == 0 ? 1 : 0;
@@ -220,18 +221,19 @@ ModeStats HistoryTally::stats(int rollsPerTurn) const
     return s;
 }
 
-ModeStats statsFor(const std::vector<HistoryRecord>& history, const char* rolls)
+ModeStats statsFor(const std::vector<HistoryRecord>& history, std::string_view rolls)
 {
     HistoryTally tally;
     for (const HistoryRecord& r : history)
         tally.add(r);
-    return tally.stats(std::string(rolls) == "5" ? 5 : 3);
+    return tally.stats(rollModeOfHistory(rolls) == RollMode::Five ? rollsPerTurn(RollMode::Five)
+                                                                  : rollsPerTurn(RollMode::Three));
 }
 
 int unlimitedGames(const std::vector<HistoryRecord>& history)
 {
     return static_cast<int>(
-        std::count_if(history.begin(), history.end(), [](const HistoryRecord& r) { return r.rolls == "unlimited"; }));
+        std::count_if(history.begin(), history.end(), [](const HistoryRecord& r) { return rollModeOfHistory(r.rolls) == RollMode::Unlimited; }));
 }
 
 } // namespace kwintop

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kwintop {
@@ -22,7 +23,7 @@ struct LostGroup {
 };
 
 // A player's figures over the games of one roll mode ("3" or "5") of a
-// history. Games played with best play's hint are counted and drawn but
+// history (its history text). Games played with best play's hint are counted and drawn but
 // left out of every mean, share and trend.
 struct ModeStats {
     long long games = 0;                 // every game of the mode
@@ -37,8 +38,8 @@ struct ModeStats {
     double lostMean = 0;
     double lostFirst10 = 0;              // of the first ten of those, or all when fewer
     double lostLast10 = 0;               // of the last ten
-    std::array<double, 15> boxMean{};    // 0..12 boxes, 13 bonus, 14 extra box
-    std::array<double, 15> zeroShare{};  // share of games with 0 there (0..1)
+    std::array<double, BoxRowCount> boxMean{};   // by row: the boxes, the bonus, the extra box
+    std::array<double, BoxRowCount> zeroShare{}; // share of games with 0 there (0..1)
     // How many games ended on each total, for the spread: counted games and
     // hinted ones apart. Only totals from lowest to highest are kept.
     int lowest = 0, highest = 0;         // of every game of the mode
@@ -95,13 +96,13 @@ private:
         double lostSum = 0, lostHighest = 0;
         std::vector<double> lostFirst10, lostLast10;
         std::size_t lostLast10At = 0;
-        std::array<double, 15> sums{};
-        std::array<long long, 15> zeros{};
+        std::array<double, BoxRowCount> sums{};
+        std::array<long long, BoxRowCount> zeros{};
         std::vector<LostGroup> groups;
         long long perGroup = 1;
     };
-    Mode& mode(int rollsPerTurn) { return m_modes[rollsPerTurn == 5 ? 1 : 0]; }
-    const Mode& mode(int rollsPerTurn) const { return m_modes[rollsPerTurn == 5 ? 1 : 0]; }
+    Mode& mode(int rollsPerTurn) { return m_modes[rollsPerTurn == kwintop::rollsPerTurn(RollMode::Five) ? 1 : 0]; }
+    const Mode& mode(int rollsPerTurn) const { return m_modes[rollsPerTurn == kwintop::rollsPerTurn(RollMode::Five) ? 1 : 0]; }
     void addLost(Mode& m, const HistoryRecord& r);
 
     std::size_t m_maxGroups;
@@ -111,7 +112,7 @@ private:
 };
 
 // The figures of a whole history held in memory.
-ModeStats statsFor(const std::vector<HistoryRecord>& history, const char* rolls);
+ModeStats statsFor(const std::vector<HistoryRecord>& history, std::string_view rolls);
 // Games played with unlimited rolls, which are only counted.
 int unlimitedGames(const std::vector<HistoryRecord>& history);
 

@@ -89,9 +89,9 @@ bool possible(const BestPlayFigures& f)
     auto within = [](double v, double low, double high) { return std::isfinite(v) && v >= low && v <= high; };
     double sum = 0;
     for (int box = 0; box < ScoredBoxCount; ++box)
-        if (!within(f.boxMeans[box], 0, BoxMost[box]))
+        if (!within(f.boxMeans[box], 0, boxMost(box)))
             return false;
-    if (!within(f.boxMeans[BestPlayFigures::BonusIndex], 0, PartOneBonusPoints)
+    if (!within(f.boxMeans[BestPlayFigures::BonusIndex], 0, PartOneBonus)
         || !within(f.boxMeans[BestPlayFigures::ExtraIndex], 0, MaxGameTotal)
         || !within(f.expectedTotal, 0, MaxGameTotal))
         return false;

@@ -97,7 +97,8 @@ void GameOver::run()
     }
 
     const int total = m_mod.TotalScore;
-    const bool fiveRolls = m_mod.RollMode == "5rolls";
+    const RollMode mode = m_mod.mode();
+    const bool fiveRolls = mode == RollMode::Five;
     m_mod.Rating = rating(total, fiveRolls);
 
     Entry entry = Entry::NotEntered;
@@ -135,7 +136,7 @@ void GameOver::run()
     HighScoreRecord entered;
     entered.Score = m_mod.TotalScore;
     entered.Name = QString::fromStdString(m_mod.Rating);
-    entered.Rolls = fiveRolls ? 5 : 3;
+    entered.Rolls = static_cast<int16_t>(rollsPerTurn(mode));
     entered.Date = m_today().toString(QStringLiteral("MM/dd/yy"));
     entered.Time = QString::fromStdString(m_mod.GameTime);
     entered.TimeQuoted = true;

@@ -26,10 +26,6 @@ using namespace design::colors;
 constexpr int WindowWidth = 330; // pixels
 constexpr int Gap = 8;           // between the board and this window
 
-const char* const BoxNames[BoxCount] = {"Ones", "Twos", "Threes", "Fours", "Fives", "Sixes", "3 of Kind",
-                                         "4 of Kind", "Full House", "Sml Straight", "Lge Straight", "Kwintop",
-                                         "Chance", "Xtra Kwin"};
-
 const char* const HintNote = "A game with a hint is not entered in the top twenty.";
 
 QString score(double value)
@@ -79,7 +75,7 @@ QString words(const Choice& c, const std::array<int, DiceCount>& dice, Voice voi
     const bool advice = voice == Voice::Advice;
     if (c.kind == Choice::Kind::Fill)
         return QStringLiteral("%1 %2 with %3")
-            .arg(advice ? QStringLiteral("Fill") : QStringLiteral("filled"), QLatin1String(BoxNames[c.box]),
+            .arg(advice ? QStringLiteral("Fill") : QStringLiteral("filled"), QLatin1String(BoxRules[c.box].caption),
                  points(c.points));
     if (heldCount(c) == 0)
         return advice ? QStringLiteral("Roll all five dice") : QStringLiteral("rolled all five dice");

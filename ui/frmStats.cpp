@@ -28,10 +28,6 @@ namespace kwintop {
 
 namespace {
 
-const char* const RowNames[15] = {"Ones", "Twos", "Threes", "Fours", "Fives", "Sixes", "3 of Kind", "4 of Kind",
-                                  "Full House", "Sml Straight", "Lge Straight", "Kwintop", "Chance", "Bonus",
-                                  "Xtra Kwin"};
-
 // The board's colours: the player in orange, best play in navy; games
 // played with a hint in grey.
 const QColor PlayerColor(0xFF, 0x80, 0x00);
@@ -249,7 +245,7 @@ QString coachText(int rolls, const ModeStats& s, const BestPlayFigures* best, bo
             double points;
         };
         std::vector<Gap> gaps;
-        for (int box = 0; box < 15; ++box) {
+        for (int box = 0; box < BoxRowCount; ++box) {
             const double points = best->boxMeans[box] - s.boxMean[box];
             if (points >= 0.005)
                 gaps.push_back({box, points});
@@ -260,10 +256,10 @@ QString coachText(int rolls, const ModeStats& s, const BestPlayFigures* best, bo
         for (const Gap& g : gaps) {
             if (g.box == BestPlayFigures::BonusIndex)
                 parts << QStringLiteral("the bonus (you reach 63 in %1 of your games, best play in %2)")
-                             .arg(percent(1 - s.zeroShare[g.box]), percent(best->boxMeans[g.box] / PartOneBonusPoints));
+                             .arg(percent(1 - s.zeroShare[g.box]), percent(best->boxMeans[g.box] / PartOneBonus));
             else
                 parts << QStringLiteral("%1 (your %2 against %3)")
-                             .arg(QLatin1String(RowNames[g.box]), figure(s.boxMean[g.box]), figure(best->boxMeans[g.box]));
+                             .arg(QLatin1String(rowCaption(g.box)), figure(s.boxMean[g.box]), figure(best->boxMeans[g.box]));
         }
         if (parts.isEmpty()) {
             said << QStringLiteral("No box of yours falls below best play's mean.");
@@ -345,8 +341,8 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabModes"));
-    m_pages[0].rolls = 3;
-    m_pages[1].rolls = 5;
+    m_pages[0].mode = RollMode::Three;
+    m_pages[1].mode = RollMode::Five;
     m_tabs->addTab(makePage(m_pages[0]), QStringLiteral("&3 rolls"));
     m_tabs->addTab(makePage(m_pages[1]), QStringLiteral("&5 rolls"));
     // A chart drawn on a hidden page keeps the layout of a view that had
@@ -402,7 +398,7 @@ frmStats::~frmStats()
 
 QWidget* frmStats::makePage(Page& page)
 {
-    const QString n = QString::number(page.rolls);
+    const QString n = QString::number(page.rolls());
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("pageRolls") + n);
 
@@ -424,13 +420,13 @@ QWidget* frmStats::makePage(Page& page)
     page.summary->setFixedHeight(page.summary->sizeHint().height() + 2);
     page.summary->clear();
 
-    page.boxes = new QTableWidget(15, 3, w);
+    page.boxes = new QTableWidget(BoxRowCount, 3, w);
     page.boxes->setObjectName(QStringLiteral("tblBoxes") + n);
     page.boxes->setHorizontalHeaderLabels(
         {QStringLiteral("Your mean"), QStringLiteral("Best play"), QStringLiteral("Zeros")});
     QStringList rows;
-    for (const char* name : RowNames)
-        rows << QString::fromLatin1(name);
+    for (int r = 0; r < BoxRowCount; ++r)
+        rows << QString::fromLatin1(rowCaption(r));
     page.boxes->setVerticalHeaderLabels(rows);
     page.boxes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     page.boxes->setSelectionMode(QAbstractItemView::NoSelection);
@@ -440,10 +436,10 @@ QWidget* frmStats::makePage(Page& page)
     page.boxes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     page.boxes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page.boxes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page.boxes->setFixedHeight(21 * 15 + page.boxes->horizontalHeader()->sizeHint().height() + 4);
+    page.boxes->setFixedHeight(21 * BoxRowCount + page.boxes->horizontalHeader()->sizeHint().height() + 4);
     page.boxes->setToolTip(QStringLiteral(" Each box: your mean, best play's mean, and how often you scored 0 "
                                           "there (for the bonus: how often you missed it) "));
-    for (int r = 0; r < 15; ++r)
+    for (int r = 0; r < BoxRowCount; ++r)
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -520,7 +516,7 @@ void frmStats::refresh()
     // the history is read again should a figure lie between the two.
     double limits[2] = {-1, -1};
     for (int i = 0; i < 2; ++i) {
-        const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(m_pages[i].rolls) : nullptr;
+        const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(m_pages[i].rolls()) : nullptr;
         m_looseLimit[i] = !best;
         m_binsWithBest[i] = best != nullptr;
         if (best)
@@ -536,9 +532,9 @@ void frmStats::refresh()
     m_thread = std::thread([this, reader, generation, read = m_sources.readHistory, l3 = limits[0], l5 = limits[1]] {
         auto tally = std::make_shared<HistoryTally>();
         if (l3 >= 0)
-            tally->setLostLimit(3, l3);
+            tally->setLostLimit(rollsPerTurn(RollMode::Three), l3);
         if (l5 >= 0)
-            tally->setLostLimit(5, l5);
+            tally->setLostLimit(rollsPerTurn(RollMode::Five), l5);
         long long damaged = 0;
         if (read)
             damaged = read(
@@ -589,7 +585,7 @@ void frmStats::lookForBestPlay()
         return;
     for (int i = 0; i < 2; ++i) {
         const BestPlayFigures* best =
-            m_waitedFor[i] && m_sources.bestPlay ? m_sources.bestPlay(m_pages[i].rolls) : nullptr;
+            m_waitedFor[i] && m_sources.bestPlay ? m_sources.bestPlay(m_pages[i].rolls()) : nullptr;
         if (best) {
             fill();
             return;
@@ -604,13 +600,13 @@ void frmStats::fill()
     // A game said to have lost more than best play's mean is damaged: once
     // that mean is known, the history is read again without it.
     for (int i = 0; i < 2; ++i) {
-        const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(m_pages[i].rolls) : nullptr;
-        if (best && m_looseLimit[i] && m_tally->lostHighest(m_pages[i].rolls) > best->expectedTotal) {
+        const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(m_pages[i].rolls()) : nullptr;
+        if (best && m_looseLimit[i] && m_tally->lostHighest(m_pages[i].rolls()) > best->expectedTotal) {
             refresh();
             return;
         }
     }
-    const ModeStats stats[2] = {m_tally->stats(3), m_tally->stats(5)};
+    const ModeStats stats[2] = {m_tally->stats(m_pages[0].rolls()), m_tally->stats(m_pages[1].rolls())};
     const bool none = stats[0].games == 0 && stats[1].games == 0;
     m_stack->setCurrentWidget(none && m_tally->unlimited() == 0 ? static_cast<QWidget*>(m_empty) : m_tabs);
     const long long unlimited = m_tally->unlimited();
@@ -626,8 +622,8 @@ void frmStats::fill()
     m_damagedNote->setVisible(m_damaged > 0);
     for (int i = 0; i < 2; ++i) {
         Page& page = m_pages[i];
-        const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(page.rolls) : nullptr;
-        const bool failed = !best && m_sources.bestPlayFailed && m_sources.bestPlayFailed(page.rolls);
+        const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(page.rolls()) : nullptr;
+        const bool failed = !best && m_sources.bestPlayFailed && m_sources.bestPlayFailed(page.rolls());
         m_waitedFor[i] = !best && !failed;
         fillPage(page, stats[i], best, failed);
     }
@@ -639,13 +635,13 @@ void frmStats::fill()
 
 void frmStats::fillPage(Page& page, const ModeStats& s, const BestPlayFigures* best, bool failed)
 {
-    page.coach->setText(coachText(page.rolls, s, best, failed));
+    page.coach->setText(coachText(page.rolls(), s, best, failed));
     const QString bestMean = best ? figure(best->expectedTotal)
                                   : failed ? QStringLiteral("not known") : QStringLiteral("being worked out");
     if (s.games == 0) {
         page.summary->setText(QStringLiteral("<p><b>No games with %1 rolls a turn yet.</b></p>"
                                              "<p>Best play's mean: %2</p>")
-                                  .arg(page.rolls)
+                                  .arg(page.rolls())
                                   .arg(bestMean));
     } else {
         const bool any = s.counted > 0;
@@ -669,7 +665,7 @@ void frmStats::fillPage(Page& page, const ModeStats& s, const BestPlayFigures* b
     }
 
     const bool any = s.counted > 0;
-    for (int r = 0; r < 15; ++r) {
+    for (int r = 0; r < BoxRowCount; ++r) {
         page.boxes->item(r, 0)->setText(any ? figure(s.boxMean[r]) : QStringLiteral("-"));
         page.boxes->item(r, 1)->setText(best ? figure(best->boxMeans[r]) : failed ? QStringLiteral("-") : QStringLiteral("..."));
         page.boxes->item(r, 2)->setText(any ? percent(s.zeroShare[r]) : QStringLiteral("-"));
@@ -702,7 +698,7 @@ void frmStats::fillTotals(Page& page, const ModeStats& s, const BestPlayFigures*
     QChart* chart = newChart(QStringLiteral("Your totals, and best play's for as many games"));
 
     int low = s.lowest, high = s.highest;
-    const BestPlayFigures* widen = m_binsWithBest[page.rolls == 5 ? 1 : 0] ? best : nullptr;
+    const BestPlayFigures* widen = m_binsWithBest[page.mode == RollMode::Five ? 1 : 0] ? best : nullptr;
     if (widen && !widen->totalShare.empty()) {
         low = std::min(low, quantile(widen->totalShare, 0.005));
         high = std::max(high, quantile(widen->totalShare, 0.995));

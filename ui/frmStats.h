@@ -82,7 +82,8 @@ protected:
 
 private:
     struct Page {
-        int rolls = 3;
+        RollMode mode = RollMode::Three;
+        int rolls() const { return rollsPerTurn(mode); }
         QLabel* coach = nullptr;
         QLabel* summary = nullptr;
         QLabel* note = nullptr;

@@ -29,11 +29,6 @@ const char* const Usage =
     "what the best play scores on average in every box, the bonus and the\n"
     "extra box, worked out exactly from the table.\n";
 
-// The boxes as the boards caption them, then the bonus and the extra box.
-const char* const BoxCaptions[15] = {"Ones", "Twos", "Threes", "Fours", "Fives", "Sixes", "3 of Kind", "4 of Kind",
-                                     "Full House", "Sml Straight", "Lge Straight", "Kwintop", "Chance", "Bonus",
-                                     "Xtra Kwin"};
-
 bool number(const char* text, long long& out)
 {
     char* end = nullptr;
@@ -96,8 +91,8 @@ int main(int argc, char* argv[])
 
         if (boxes) {
             const auto figures = bestPlayFigures(*table, 0, 0);
-            for (int box = 0; box < 15; ++box)
-                std::printf("box %s: %.4f\n", BoxCaptions[box], figures->boxMeans[box]);
+            for (int row = 0; row < BoxRowCount; ++row)
+                std::printf("box %s: %.4f\n", rowCaption(row), figures->boxMeans[row]);
             std::fflush(stdout);
         }
 
