@@ -11,6 +11,22 @@
 
 namespace kwintop {
 
+// The most box 0..12 can hold, by its rule: five of its face, five sixes,
+// or the box's own points.
+constexpr int boxMost(int box)
+{
+    constexpr int HighestFace = 6;
+    const BoxRule& rule = BoxRules[static_cast<std::size_t>(box)];
+    switch (rule.counting) {
+    case Counting::Face: return DiceCount * rule.need;
+    case Counting::SumIfAlike:
+    case Counting::Sum: return DiceCount * HighestFace;
+    default: return rule.points;
+    }
+}
+// A game's totals stop at what a 16-bit count holds.
+inline constexpr int MaxGameTotal = 32767;
+
 // One finished game as the history file keeps it, a line of
 // kwintop-history.csv. Every figure is what the board showed at the end.
 struct HistoryRecord {

@@ -1,10 +1,12 @@
 #include "BestPlayCache.h"
 
+#include "HistoryRecord.h"
 #include "NamedFile.h"
 #include "StrategyTable.h"
 
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -76,6 +78,35 @@ public:
 private:
     std::string_view m_rest;
 };
+
+// Whether the figures are ones best play can have: each box's mean within
+// what the box can hold, the means adding up to the expected score, and the
+// spread of totals a set of shares that adds up to one. A file that says
+// otherwise is damaged, however right its checksum.
+bool possible(const BestPlayFigures& f)
+{
+    constexpr double Slack = 1e-6;
+    auto within = [](double v, double low, double high) { return std::isfinite(v) && v >= low && v <= high; };
+    double sum = 0;
+    for (int box = 0; box < ScoredBoxCount; ++box)
+        if (!within(f.boxMeans[box], 0, boxMost(box)))
+            return false;
+    if (!within(f.boxMeans[BestPlayFigures::BonusIndex], 0, PartOneBonus)
+        || !within(f.boxMeans[BestPlayFigures::ExtraIndex], 0, MaxGameTotal)
+        || !within(f.expectedTotal, 0, MaxGameTotal))
+        return false;
+    for (double mean : f.boxMeans)
+        sum += mean;
+    if (std::abs(sum - f.expectedTotal) > Slack * std::max(1.0, f.expectedTotal) || f.totalShare.size() > MaxGameTotal + 1)
+        return false;
+    double shares = 0;
+    for (double share : f.totalShare) {
+        if (!within(share, 0, 1))
+            return false;
+        shares += share;
+    }
+    return f.totalShare.empty() || std::abs(shares - 1) <= Slack;
+}
 
 bool makeFolder(const std::string& folder)
 {
@@ -149,6 +180,8 @@ std::unique_ptr<BestPlayFigures> BestPlayCache::parse(std::string_view text, int
     for (double& share : f->totalShare)
         if (!lines.value("share", share))
             return nullptr;
+    if (!possible(*f))
+        return nullptr;
     const std::size_t summed = text.size() - lines.rest().size();
     std::uint64_t checksum = 0;
     std::string_view last;

@@ -21,10 +21,11 @@ namespace kwintop {
 
 namespace {
 
-constexpr int FieldCount = 22;
-// More than any real history; a file past this is not ours to read.
-constexpr off_t MaxFileBytes = 64L * 1024 * 1024;
-constexpr int MaxTotal = 32767;
+constexpr std::size_t FieldCount = 22;
+// A real line is about a hundred bytes; one far longer is damaged, and is
+// not gathered up however long it runs.
+constexpr std::size_t MaxLineBytes = 1024;
+constexpr int MaxTotal = MaxGameTotal;
 // Another program holds the lock only for one write; one that keeps it
 // longer is not waited for past this.
 constexpr auto LockPatience = std::chrono::seconds(1);
@@ -46,14 +47,16 @@ bool lock(int fd, int kind)
     }
 }
 
-std::vector<std::string_view> split(std::string_view line)
+// The line's fields, or false when it does not have exactly FieldCount.
+bool split(std::string_view line, std::array<std::string_view, FieldCount>& fields)
 {
-    std::vector<std::string_view> fields;
-    for (;;) {
+    for (std::size_t i = 0;; ++i) {
+        if (i == fields.size())
+            return false;
         const auto comma = line.find(',');
-        fields.push_back(line.substr(0, comma));
+        fields[i] = line.substr(0, comma);
         if (comma == std::string_view::npos)
-            return fields;
+            return i + 1 == fields.size();
         line.remove_prefix(comma + 1);
     }
 }
@@ -155,8 +158,8 @@ std::optional<HistoryRecord> GameHistory::parse(std::string_view text)
 {
     if (!text.empty() && text.back() == '\r')
         text.remove_suffix(1);
-    const std::vector<std::string_view> f = split(text);
-    if (f.size() != FieldCount)
+    std::array<std::string_view, FieldCount> f;
+    if (!split(text, f))
         return std::nullopt;
 
     HistoryRecord r;
@@ -238,38 +241,101 @@ bool GameHistory::append(const HistoryRecord& record) const
 std::vector<HistoryRecord> GameHistory::read() const
 {
     std::vector<HistoryRecord> records;
-    Descriptor fd(namedfile::openForReading(m_path));
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || st.st_size > MaxFileBytes)
-        return records;
-    // A game being added in another program is waited for; a lock kept for
-    // long is not, and the file is read as it stands.
-    lock(fd.get(), LOCK_SH);
+    forEachGame([&records](const HistoryRecord& r) { records.push_back(r); });
+    return records;
+}
 
-    std::string text;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+GameHistory::Reading GameHistory::forEachGame(const std::function<void(const HistoryRecord&)>& each,
+                                              const std::atomic<bool>* stop) const
+{
+    Reading reading;
+    Descriptor fd(namedfile::openForReading(m_path));
+    if (fd.get() < 0)
+        return reading;
+    // A game being added in another program is waited for (a lock kept for
+    // long is not); the file is then read up to where it ended at that
+    // moment, without the lock, so that a long read never holds up a game
+    // that ends meanwhile. Lines are only ever added after that point.
+    const bool locked = lock(fd.get(), LOCK_SH);
+    struct stat st {};
+    const bool sized = ::fstat(fd.get(), &st) == 0;
+    if (locked)
+        ::flock(fd.get(), LOCK_UN);
+    if (!sized)
+        return reading;
+    off_t left = st.st_size;
+
+    std::string line;         // the line read so far, when it spans two pieces
+    bool overlong = false;    // the line so far is longer than any game's
+    bool first = true;
+    auto take = [&](std::string_view text) {
+        if (first && text.substr(0, 3) == "\xEF\xBB\xBF") // a byte-order mark a spreadsheet may add
+            text.remove_prefix(3);
+        first = false;
+        if (text.empty() || text == Header)
+            return;
+        if (auto record = parse(text)) {
+            ++reading.games;
+            each(*record);
+        } else {
+            ++reading.damaged;
+        }
+    };
+
+    std::vector<char> buf(1 << 16);
+    while (left > 0) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            reading.stopped = true;
+            return reading;
+        }
+        const ssize_t n = ::read(fd.get(), buf.data(), static_cast<std::size_t>(std::min<off_t>(left, buf.size())));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
-        text.append(buf, static_cast<std::size_t>(n));
-        if (text.size() > static_cast<std::size_t>(MaxFileBytes))
-            return records;
+        left -= n;
+        // A line ends at a line feed, a carriage return, or both.
+        std::string_view rest(buf.data(), static_cast<std::size_t>(n));
+        while (!rest.empty()) {
+            const auto end = rest.find_first_of("\r\n");
+            const std::string_view piece = rest.substr(0, end);
+            if (end != std::string_view::npos && line.empty() && !overlong && piece.size() <= MaxLineBytes) {
+                // The usual case: a whole line within the piece read.
+                take(piece);
+                rest.remove_prefix(end + 1);
+                if (stop && stop->load(std::memory_order_relaxed)) {
+                    reading.stopped = true;
+                    return reading;
+                }
+                continue;
+            }
+            if (!overlong && line.size() + piece.size() > MaxLineBytes) {
+                overlong = true;
+                line.clear();
+            }
+            if (!overlong)
+                line.append(piece);
+            if (end == std::string_view::npos)
+                break;
+            rest.remove_prefix(end + 1);
+            if (overlong)
+                ++reading.damaged;
+            else
+                take(line);
+            line.clear();
+            overlong = false;
+            if (stop && stop->load(std::memory_order_relaxed)) {
+                reading.stopped = true;
+                return reading;
+            }
+        }
     }
-
-    std::string_view rest = text;
-    if (rest.substr(0, 3) == "\xEF\xBB\xBF") // a byte-order mark a spreadsheet may add
-        rest.remove_prefix(3);
-    while (!rest.empty()) {
-        const auto end = rest.find('\n');
-        const std::string_view one = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (auto record = parse(one))
-            records.push_back(std::move(*record));
-    }
-    return records;
+    // The last line may lack its line end.
+    if (overlong)
+        ++reading.damaged;
+    else if (!line.empty())
+        take(line);
+    return reading;
 }
 
 } // namespace kwintop

@@ -2,6 +2,8 @@
 
 #include "HistoryRecord.h"
 
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,7 @@ namespace kwintop {
 // once in two programs each get their whole line, one after the other.
 // What may stand at the name follows the game's other files (NamedFile).
 // A damaged line is skipped when reading and stays in the file as it is.
+// Nothing limits the file's length: it is read as a stream.
 class GameHistory {
 public:
     static constexpr const char* FileName = "kwintop-history.csv";
@@ -32,6 +35,19 @@ public:
     bool append(const HistoryRecord& record) const;
     // The games the file holds, oldest first; empty when there is no file.
     std::vector<HistoryRecord> read() const;
+
+    // What one reading found.
+    struct Reading {
+        long long games = 0;   // handed on
+        long long damaged = 0; // lines skipped (the header line is not one)
+        bool stopped = false;  // `stop` turned true before the end
+    };
+    // Hands each game the file holds to `each`, oldest first, reading a
+    // piece of the file at a time, so that a history of any length takes
+    // no more memory than a line. Looks at `stop` after every line. Lines
+    // may end in a line feed, a carriage return or both.
+    Reading forEachGame(const std::function<void(const HistoryRecord&)>& each,
+                        const std::atomic<bool>* stop = nullptr) const;
 
     // One record as its line, without the line feed, and back.
     static std::string line(const HistoryRecord& record);

@@ -132,7 +132,9 @@ void Program::attach(Board& board)
     board.setTopTwentyReader([this] { return m_highScores.read(); });
     board.game().setGameOverHandler([this, &board](const GameResult& result) { gameOver(board, result); });
     board.menu().setStatisticsMaker([this](QWidget* window) {
-        StatsSources sources{[] { return GameHistory().read(); },
+        StatsSources sources{[](const StatsSources::Each& each, const std::atomic<bool>& stop) {
+                                 return GameHistory().forEachGame(each, &stop).damaged;
+                             },
                              [this](int rollsPerTurn) { return m_strategy.figures(rollsPerTurn); },
                              [this](int rollsPerTurn) { return m_strategy.figuresFailed(rollsPerTurn); }};
         return loadStatistics(window, sources);

@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
+#include <numeric>
 
 using namespace kwintop;
 
@@ -79,7 +81,11 @@ private slots:
     void boxes_data();
     void boxes();
     void pointsLostAndItsAverage();
-    void averageSlidesOverTenGames();
+    void longHistoriesAreGrouped();
+    void hintedGamesAreLeftOutOfTheFigures();
+    void firstAndLastTen();
+    void impossibleFiguresAreRefused_data();
+    void impossibleFiguresAreRefused();
     void emptyAndUnlimited();
 };
 
@@ -107,12 +113,12 @@ void TestHistoryStats::summary()
     QFETCH(int, best);
     QFETCH(double, last10);
     const ModeStats s = statsFor(fixture(), rolls.toLatin1().constData());
-    QCOMPARE(s.games, games);
+    QCOMPARE(s.games, static_cast<long long>(games));
     QVERIFY2(near(s.mean, mean), qPrintable(QString::number(s.mean, 'f', 6)));
     QCOMPARE(s.median, median);
     QCOMPARE(s.best, best);
     QVERIFY2(near(s.meanLast10, last10), qPrintable(QString::number(s.meanLast10, 'f', 6)));
-    QCOMPARE(static_cast<int>(s.totals.size()), games);
+    QCOMPARE(std::accumulate(s.totalCount.begin(), s.totalCount.end(), 0LL), static_cast<long long>(games));
 }
 
 void TestHistoryStats::boxes_data()
@@ -147,34 +153,155 @@ void TestHistoryStats::boxes()
 
 void TestHistoryStats::pointsLostAndItsAverage()
 {
-    // Games without the figure are left out; before ten games the average
-    // is that of all so far.
+    // Every game of the mode has its place, numbered from 1: the fifth game
+    // with 3 rolls has no figure and leaves a gap. The running average takes
+    // the figures of a game and the nine before it.
     const ModeStats three = statsFor(fixture(), "3");
-    const std::vector<double> lost{20.50, 12.00, 30.25, 8.00, 5.75, 18.00, 14.50, 10.00, 9.25, 6.50};
-    QCOMPARE(three.pointsLost, lost);
-    const double average[] = {20.5, 16.25, 62.75 / 3, 17.6875, 15.3, 15.75, 109.0 / 7, 14.875, 14.25, 13.475};
-    QCOMPARE(three.pointsLostAverage.size(), lost.size());
-    for (std::size_t i = 0; i < lost.size(); ++i)
-        QVERIFY2(near(three.pointsLostAverage[i], average[i]), qPrintable(QString::number(i)));
+    QCOMPARE(three.gamesPerGroup, 1LL);
+    QCOMPARE(three.lost.size(), std::size_t(11));
+    const double lost[] = {20.50, 12.00, 30.25, 8.00, -1, 5.75, 18.00, 14.50, 10.00, 9.25, 6.50};
+    for (std::size_t i = 0; i < three.lost.size(); ++i) {
+        const LostGroup& g = three.lost[i];
+        QCOMPARE(g.firstGame, static_cast<long long>(i + 1));
+        QCOMPARE(g.games, 1);
+        QCOMPARE(g.withFigure, lost[i] < 0 ? 0 : 1);
+        QCOMPARE(g.sum, lost[i] < 0 ? 0.0 : lost[i]);
+    }
+    const auto average = runningAverage(three.lost);
+    QVERIFY(near(*average[0], 20.5));
+    QVERIFY(near(*average[4], 70.75 / 4));  // the gap adds nothing
+    QVERIFY(near(*average[9], 128.25 / 9)); // games 1 to 10
+    QVERIFY(near(*average[10], 114.25 / 9)); // games 2 to 11
+    QCOMPARE(three.lostGames, 10LL);
+    QVERIFY(near(three.lostMean, 134.75 / 10));
 
     const ModeStats five = statsFor(fixture(), "5");
-    QCOMPARE(five.pointsLost, (std::vector<double>{4.00, 7.50, 3.25}));
-    QVERIFY(near(five.pointsLostAverage.back(), 14.75 / 3));
+    QCOMPARE(five.lost.size(), std::size_t(4));
+    QCOMPARE(five.lost[1].withFigure, 0); // the 386 game
+    QVERIFY(near(*runningAverage(five.lost).back(), 14.75 / 3));
 }
 
-void TestHistoryStats::averageSlidesOverTenGames()
+void TestHistoryStats::longHistoriesAreGrouped()
 {
-    std::vector<HistoryRecord> history;
-    for (int i = 1; i <= 12; ++i) {
+    // With room for 2 * 4 groups, 100 games end up in 7 groups of 16 (the
+    // last one part full), the figures of each added up.
+    HistoryTally tally(4);
+    for (int i = 1; i <= 100; ++i) {
         HistoryRecord r = record(Fixture[0]);
         r.pointsLost = i;
-        history.push_back(r);
+        r.hinted = i % 10 == 0;
+        tally.add(r);
     }
+    const ModeStats s = tally.stats(3);
+    QCOMPARE(s.gamesPerGroup, 16LL);
+    QCOMPARE(s.lost.size(), std::size_t(7));
+    long long games = 0;
+    double sum = 0, hinted = 0;
+    for (const LostGroup& g : s.lost) {
+        QCOMPARE(g.firstGame, games + 1);
+        games += g.games;
+        sum += g.sum;
+        hinted += g.hintedSum;
+        QCOMPARE(g.withFigure + g.hintedWithFigure, g.games);
+    }
+    QCOMPARE(games, 100LL);
+    QCOMPARE(hinted, 550.0); // 10 + 20 + ... + 100
+    QCOMPARE(sum, 5050.0 - 550.0);
+    QCOMPARE(s.lost[0].sum, 136.0 - 10.0); // games 1 to 16 but the 10th
+}
+
+void TestHistoryStats::hintedGamesAreLeftOutOfTheFigures()
+{
+    // The fixture's 3-roll games again, with a hinted game of 389 added
+    // after each: counted and drawn apart, in no mean, share or trend.
+    std::vector<HistoryRecord> history;
+    for (const HistoryRecord& r : fixture()) {
+        history.push_back(r);
+        if (r.rolls == "3") {
+            HistoryRecord hinted = record(Fixture[5]);
+            hinted.hinted = true;
+            hinted.pointsLost = 99.0;
+            history.push_back(hinted);
+        }
+    }
+    const ModeStats plain = statsFor(fixture(), "3");
     const ModeStats s = statsFor(history, "3");
-    QCOMPARE(s.pointsLostAverage.size(), std::size_t(12));
-    QVERIFY(near(s.pointsLostAverage[9], 5.5));   // 1 to 10
-    QVERIFY(near(s.pointsLostAverage[10], 6.5));  // 2 to 11
-    QVERIFY(near(s.pointsLostAverage[11], 7.5));  // 3 to 12
+    QCOMPARE(s.games, 22LL);
+    QCOMPARE(s.hinted, 11LL);
+    QCOMPARE(s.counted, 11LL);
+    QCOMPARE(s.mean, plain.mean);
+    QCOMPARE(s.median, plain.median);
+    QCOMPARE(s.meanLast10, plain.meanLast10);
+    QCOMPARE(s.boxMean, plain.boxMean);
+    QCOMPARE(s.zeroShare, plain.zeroShare);
+    QCOMPARE(s.lostMean, plain.lostMean);
+    QCOMPARE(s.hintedTotalCount[389 - s.lowest], 11LL);
+    QCOMPARE(s.totalCount[389 - s.lowest], 1LL);
+    QCOMPARE(s.lost[1].hintedSum, 99.0);
+    QCOMPARE(s.lost[1].withFigure, 0);
+    QCOMPARE(*runningAverage(s.lost)[1], 20.5); // the hinted figure is not in it
+}
+
+void TestHistoryStats::firstAndLastTen()
+{
+    // Totals 100, 101, ..., 124 and figures 1, 2, ..., 25.
+    HistoryTally tally;
+    for (int i = 0; i < 25; ++i) {
+        HistoryRecord r = record(Fixture[0]);
+        r.total = 100 + i;
+        r.pointsLost = i + 1;
+        tally.add(r);
+    }
+    const ModeStats s = tally.stats(3);
+    QCOMPARE(s.meanFirst10, 104.5);
+    QCOMPARE(s.meanLast10, 119.5);
+    QCOMPARE(s.lostFirst10, 5.5);
+    QCOMPARE(s.lostLast10, 20.5);
+    QCOMPARE(s.median, 112.0);
+    QCOMPARE(s.lowest, 100);
+    QCOMPARE(s.highest, 124);
+}
+
+void TestHistoryStats::impossibleFiguresAreRefused_data()
+{
+    QTest::addColumn<double>("lost");  // < 0: none
+    QTest::addColumn<double>("limit"); // < 0: none set
+    QTest::addColumn<int>("ones");
+    QTest::addColumn<int>("total");
+    QTest::addColumn<bool>("counted");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("a plain game") << 12.5 << -1.0 << 2 << 195 << true;
+    QTest::newRow("2000000000 points lost") << 2e9 << -1.0 << 2 << 195 << false;
+    QTest::newRow("1e300 points lost") << 1e300 << -1.0 << 2 << 195 << false;
+    QTest::newRow("infinitely many lost") << inf << -1.0 << 2 << 195 << false;
+    QTest::newRow("more lost than a game can score") << 32767.5 << -1.0 << 2 << 195 << false;
+    QTest::newRow("more lost than best play's mean") << 254.6 << 254.59 << 2 << 195 << false;
+    QTest::newRow("just best play's mean lost") << 254.59 << 254.59 << 2 << 195 << true;
+    QTest::newRow("Ones beyond five") << 10.0 << -1.0 << 6 << 195 << false;
+    QTest::newRow("a total below 0") << 10.0 << -1.0 << 2 << -1 << false;
+    QTest::newRow("a total beyond 32767") << 10.0 << -1.0 << 2 << 40000 << false;
+}
+
+void TestHistoryStats::impossibleFiguresAreRefused()
+{
+    QFETCH(double, lost);
+    QFETCH(double, limit);
+    QFETCH(int, ones);
+    QFETCH(int, total);
+    QFETCH(bool, counted);
+    HistoryTally tally;
+    if (limit >= 0)
+        tally.setLostLimit(3, limit);
+    HistoryRecord r = record(Fixture[0]);
+    r.pointsLost = lost;
+    r.boxes[Ones] = ones;
+    r.total = total;
+    QCOMPARE(tally.add(r), counted);
+    QCOMPARE(tally.refused(), counted ? 0LL : 1LL);
+    const ModeStats s = tally.stats(3);
+    QCOMPARE(s.games, counted ? 1LL : 0LL);
+    QCOMPARE(s.lost.size(), std::size_t(counted ? 1 : 0));
+    QVERIFY(tally.lostHighest(3) <= (limit >= 0 ? limit : 32767));
 }
 
 void TestHistoryStats::emptyAndUnlimited()
@@ -184,7 +311,7 @@ void TestHistoryStats::emptyAndUnlimited()
     QCOMPARE(none.games, 0);
     QCOMPARE(none.mean, 0.0);
     QCOMPARE(none.best, 0);
-    QVERIFY(none.totals.empty() && none.pointsLostAverage.empty());
+    QVERIFY(none.totalCount.empty() && none.lost.empty());
     QCOMPARE(unlimitedGames({}), 0);
 }
 

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <numeric>
+
 using namespace kwintop;
 
 namespace {
@@ -15,8 +18,10 @@ BestPlayFigures sample()
     BestPlayFigures f;
     f.rollsPerTurn = 3;
     f.expectedTotal = 256.49221523683473;
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < 14; ++i)
         f.boxMeans[i] = 0.1 * i + 1.0 / 3.0;
+    // The means add up to the expected score, as best play's do.
+    f.boxMeans[BestPlayFigures::ExtraIndex] = f.expectedTotal - std::accumulate(f.boxMeans.begin(), f.boxMeans.end() - 1, 0.0);
     f.totalShare = {0, 0.25, 1e-7, 0.75 - 1e-7};
     f.totalsSimulated = true;
     f.simulatedGames = BestPlaySimulatedGames;
@@ -40,6 +45,8 @@ private slots:
     void readsBackExactly();
     void wrongFilesAreNotUsed_data();
     void wrongFilesAreNotUsed();
+    void impossibleFiguresAreNotUsed_data();
+    void impossibleFiguresAreNotUsed();
     void workedOutOnceThenKept();
     void folderFromTheEnvironment();
 };
@@ -80,6 +87,41 @@ void TestBestPlayCache::wrongFilesAreNotUsed()
     QVERIFY(!BestPlayCache::parse(text.toStdString(), rolls, expected));
 }
 
+void TestBestPlayCache::impossibleFiguresAreNotUsed_data()
+{
+    // Whole files with a right checksum, whose figures no best play can
+    // have: each box within what it can hold, the means adding up to the
+    // expected score, shares between 0 and 1 adding up to one.
+    QTest::addColumn<int>("box");       // a box mean to change, or -1
+    QTest::addColumn<double>("mean");
+    QTest::addColumn<int>("share");     // a share to change, or -1
+    QTest::addColumn<double>("value");
+    const double nan = std::nan("");
+    QTest::newRow("Ones 91.89") << 0 << 91.89 << -1 << 0.0;
+    QTest::newRow("Chance below 0") << 12 << -0.5 << -1 << 0.0;
+    QTest::newRow("bonus above 35") << 13 << 35.5 << -1 << 0.0;
+    QTest::newRow("a box mean not a number") << 5 << nan << -1 << 0.0;
+    QTest::newRow("box means not adding up") << 3 << 1.0 << -1 << 0.0;
+    QTest::newRow("share 1e308") << -1 << 0.0 << 1 << 1e308;
+    QTest::newRow("share below 0") << -1 << 0.0 << 0 << -1e-3;
+    QTest::newRow("shares not adding up to one") << -1 << 0.0 << 1 << 0.5;
+    QTest::newRow("a share not a number") << -1 << 0.0 << 2 << nan;
+}
+
+void TestBestPlayCache::impossibleFiguresAreNotUsed()
+{
+    QFETCH(int, box);
+    QFETCH(double, mean);
+    QFETCH(int, share);
+    QFETCH(double, value);
+    BestPlayFigures f = sample();
+    if (box >= 0)
+        f.boxMeans[box] = mean;
+    if (share >= 0)
+        f.totalShare[share] = value;
+    QVERIFY(!BestPlayCache::parse(BestPlayCache::text(f), 3, f.expectedTotal));
+}
+
 void TestBestPlayCache::workedOutOnceThenKept()
 {
     QTemporaryDir dir;
@@ -111,6 +153,17 @@ void TestBestPlayCache::workedOutOnceThenKept()
     const auto again = maker(*table, cancel);
     QCOMPARE(worked, 2);
     QVERIFY(again && same(*again, *made));
+    QVERIFY(cache.load(*table));
+
+    // So is a whole one, checksum and all, whose figures cannot be.
+    BestPlayFigures edited = *made;
+    edited.boxMeans[0] = 91.89;
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray::fromStdString(BestPlayCache::text(edited))) > 0);
+    file.close();
+    QVERIFY(!cache.load(*table));
+    const auto rebuilt = maker(*table, cancel);
+    QCOMPARE(worked, 3);
+    QVERIFY(rebuilt && same(*rebuilt, *made));
     QVERIFY(cache.load(*table));
 }
 

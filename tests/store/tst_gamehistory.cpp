@@ -62,6 +62,9 @@ private slots:
     void lineFollowsTheHeader();
     void damagedLinesAreSkippedAndKept();
     void lineCutShortDoesNotSwallowTheNext();
+    void everyLineEndIsRead_data();
+    void everyLineEndIsRead();
+    void readAPieceAtATime();
     void pathKinds_data();
     void pathKinds();
     void twoProcessesNeverInterleave();
@@ -164,6 +167,77 @@ void TestGameHistory::lineCutShortDoesNotSwallowTheNext()
     QVERIFY(history.append(sample()));
     QCOMPARE(readAll(path), cut + '\n' + QByteArray::fromStdString(GameHistory::line(sample())) + '\n');
     QCOMPARE(history.read().size(), std::size_t(1));
+}
+
+void TestGameHistory::everyLineEndIsRead_data()
+{
+    QTest::addColumn<QByteArray>("end");       // after each line
+    QTest::addColumn<QByteArray>("start");     // before the header
+    QTest::addColumn<bool>("lastEnded");       // the last line has its end
+    QTest::newRow("line feed") << QByteArray("\n") << QByteArray() << true;
+    QTest::newRow("carriage return") << QByteArray("\r") << QByteArray() << true;
+    QTest::newRow("carriage return and line feed") << QByteArray("\r\n") << QByteArray() << true;
+    QTest::newRow("carriage return, the last line without") << QByteArray("\r") << QByteArray() << false;
+    QTest::newRow("byte-order mark, carriage return") << QByteArray("\r") << QByteArray("\xEF\xBB\xBF") << true;
+    QTest::newRow("blank lines between") << QByteArray("\n\r\n\r") << QByteArray() << true;
+}
+
+void TestGameHistory::everyLineEndIsRead()
+{
+    QFETCH(QByteArray, end);
+    QFETCH(QByteArray, start);
+    QFETCH(bool, lastEnded);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kwintop-history.csv");
+    const QByteArray good = QByteArray::fromStdString(GameHistory::line(sample()));
+    QByteArray bytes = start + GameHistory::Header + end;
+    for (int i = 0; i < 3; ++i)
+        bytes += good + (i < 2 || lastEnded ? end : QByteArray());
+    QVERIFY(writeAll(path, bytes));
+    const GameHistory history(QFile::encodeName(path).toStdString());
+    long long seen = 0;
+    const GameHistory::Reading reading = history.forEachGame([&seen](const HistoryRecord& r) {
+        seen += same(r, sample()) ? 1 : 0;
+    });
+    QCOMPARE(reading.games, 3LL);
+    QCOMPARE(seen, 3LL);
+    QCOMPARE(reading.damaged, 0LL);
+    QVERIFY(!reading.stopped);
+}
+
+void TestGameHistory::readAPieceAtATime()
+{
+    // Far more than one piece of the reading: lines cross the pieces'
+    // edges, a line of 100,000 bytes is damaged but not gathered up, and
+    // damaged lines are counted.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kwintop-history.csv");
+    const QByteArray good = QByteArray::fromStdString(GameHistory::line(sample())) + '\n';
+    QByteArray bytes = QByteArray(GameHistory::Header) + '\n';
+    for (int i = 0; i < 3000; ++i) {
+        bytes += good;
+        if (i == 1000)
+            bytes += QByteArray(100000, '7') + '\n';
+        if (i == 2000)
+            bytes += good.left(40) + '\n';
+    }
+    QVERIFY(writeAll(path, bytes));
+    const GameHistory history(QFile::encodeName(path).toStdString());
+    const GameHistory::Reading all = history.forEachGame([](const HistoryRecord&) {});
+    QCOMPARE(all.games, 3000LL);
+    QCOMPARE(all.damaged, 2LL);
+
+    // A reading told to stop goes no further.
+    std::atomic<bool> stop{false};
+    long long seen = 0;
+    const GameHistory::Reading stopped = history.forEachGame(
+        [&](const HistoryRecord&) {
+            if (++seen == 10)
+                stop = true;
+        },
+        &stop);
+    QVERIFY(stopped.stopped);
+    QCOMPARE(seen, 10LL);
 }
 
 void TestGameHistory::pathKinds_data()

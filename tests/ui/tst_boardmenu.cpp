@@ -91,6 +91,14 @@ QString labelText(const QWidget* window, const QString& name)
     return control<QLabel>(window, name)->text();
 }
 
+// The history is read on a thread of its own: its figures come a moment
+// after the window opens.
+bool figuresShown(QWidget* window)
+{
+    auto* stats = qobject_cast<frmStats*>(window);
+    return stats && QTest::qWaitFor([stats] { return !stats->reading(); }, 10000);
+}
+
 } // namespace
 
 // The board's menu and the windows it opens: on both boards, by key and by
@@ -155,7 +163,7 @@ void TestBoardMenu::init()
     m_history = twentyGames();
     m_best[0] = std::make_unique<BestPlayFigures>(madeUpFigures(3));
     m_best[1] = std::make_unique<BestPlayFigures>(madeUpFigures(5));
-    m_sources.readHistory = [this] { return m_history; };
+    m_sources.readHistory = StatsSources::games([this] { return m_history; });
     m_sources.bestPlay = [this](int rolls) { return m_best[rolls == 5 ? 1 : 0].get(); };
 }
 
@@ -374,6 +382,7 @@ void TestBoardMenu::statisticsOfTwentyGames()
     pressKey(board.get(), Qt::Key_F2);
     auto* stats = qobject_cast<frmStats*>(board->menu().statisticsWindow());
     QVERIFY(stats && stats->isVisible());
+    QVERIFY(figuresShown(stats));
 
     // 3 rolls: 14 games; sorted, the middle two are 228 and 231; the last ten
     // leave out the first four; best play's mean is its box means added up.
@@ -401,7 +410,7 @@ void TestBoardMenu::statisticsOfTwentyGames()
     QChart* totals = control<QChartView>(stats, QStringLiteral("chtTotals3"))->chart();
     const auto series = totals->series();
     QCOMPARE(series.size(), 2);
-    QBarSet* set = qobject_cast<QBarSeries*>(series[0])->barSets().value(0);
+    QBarSet* set = qobject_cast<QAbstractBarSeries*>(series[0])->barSets().value(0);
     double games = 0;
     for (int i = 0; i < set->count(); ++i)
         games += set->at(i);
@@ -411,20 +420,25 @@ void TestBoardMenu::statisticsOfTwentyGames()
         expected += p.y();
     QVERIFY(std::abs(expected - 14.0) < 1e-9);
 
-    // Points lost: the 13 games with the figure, and their running average.
+    // Points lost: the running average, and the 13 games with the figure in
+    // their places among the 14; the fourth has none and leaves a gap.
     const auto lost = control<QChartView>(stats, QStringLiteral("chtLost3"))->chart()->series();
     QCOMPARE(lost.size(), 2);
-    QCOMPARE(qobject_cast<QLineSeries*>(lost[0])->count(), 13);
-    QCOMPARE(qobject_cast<QLineSeries*>(lost[1])->count(), 13);
-    QCOMPARE(qobject_cast<QLineSeries*>(lost[0])->at(0).y(), 40.0);
+    QCOMPARE(qobject_cast<QLineSeries*>(lost[0])->count(), 14);
+    auto* points = qobject_cast<QXYSeries*>(lost[1]);
+    QCOMPARE(points->count(), 13);
+    QCOMPARE(points->at(0), QPointF(1, 40.0));
+    QCOMPARE(points->at(3), QPointF(5, 36.0));
 
     // Asked for again, open or not, it reads the history afresh.
     m_history.resize(4);
     pressKey(board.get(), Qt::Key_F2);
+    QVERIFY(figuresShown(stats));
     QVERIFY(labelText(stats, QStringLiteral("lblSummary3")).contains(QLatin1String(">2<")));
     stats->close();
     m_history.resize(2);
     pressKey(board.get(), Qt::Key_F2);
+    QVERIFY(figuresShown(stats));
     QVERIFY(labelText(stats, QStringLiteral("lblSummary3")).contains(QLatin1String(">1<")));
 }
 
@@ -443,6 +457,7 @@ void TestBoardMenu::statisticsWaitForBestPlay()
     auto board = open(true);
     pressKey(board.get(), Qt::Key_F2);
     QWidget* stats = board->menu().statisticsWindow();
+    QVERIFY(figuresShown(stats));
     auto* wait = stats->findChild<QTimer*>(QStringLiteral("tmrBestPlay"));
     QVERIFY(labelText(stats, QStringLiteral("lblBestPlay3")).contains(QLatin1String("simulated")));
     if (fails) {
@@ -461,6 +476,7 @@ void TestBoardMenu::statisticsWaitForBestPlay()
     QVERIFY(!wait->isActive());
 
     pressKey(board.get(), Qt::Key_F2);
+    QVERIFY(figuresShown(stats));
     m_best[1] = std::move(five);
     QTRY_VERIFY_WITH_TIMEOUT(
         labelText(stats, QStringLiteral("lblBestPlay5")).contains(QLatin1String("simulated")), 3000);
@@ -474,6 +490,7 @@ void TestBoardMenu::statisticsWithoutHistory()
     auto board = open(false);
     pressKey(board.get(), Qt::Key_F2);
     QWidget* stats = board->menu().statisticsWindow();
+    QVERIFY(figuresShown(stats));
     auto* empty = control<QLabel>(stats, QStringLiteral("lblNoHistory"));
     QVERIFY(empty->isVisible());
     QVERIFY(empty->text().contains(QLatin1String("kwintop-history.csv")));
@@ -569,6 +586,7 @@ void TestBoardMenu::programShowsTheHistoryFile()
     auto* stats = qobject_cast<QDialog*>(board.menu().statisticsWindow());
     QVERIFY(stats && stats->isVisible());
     QCOMPARE(stats->objectName(), QStringLiteral("frmStats"));
+    QVERIFY(figuresShown(stats));
     QVERIFY(labelText(stats, QStringLiteral("lblSummary3")).contains(QLatin1String("Games played:")));
     QVERIFY(labelText(stats, QStringLiteral("lblSummary3")).contains(QLatin1String(">2<")));
     QVERIFY(labelText(stats, QStringLiteral("lblSummary5")).contains(QLatin1String(">1<")));
