@@ -133,7 +133,8 @@ void Program::attach(Board& board)
     board.menu().setStatisticsMaker([this](QWidget* window) {
         StatsSources sources{[] { return GameHistory().read(); },
                              [this](int rollsPerTurn) { return m_strategy.figures(rollsPerTurn); },
-                             [this](int rollsPerTurn) { return m_strategy.figuresFailed(rollsPerTurn); }};
+                             [this](int rollsPerTurn) { return m_strategy.figuresFailed(rollsPerTurn); },
+                             [this] { return m_history.unwritten(); }};
         return loadStatistics(window, sources);
     });
 }
@@ -159,8 +160,10 @@ void Program::gameOver(Board& board)
     InputBox prompt(&board);
     GameOver over(m_mod, m_highScores, sound(), prompt, [this, &board] { showHighScores(board); });
     over.setHintShown(board.game().hintShown());
+    over.setStatusShown([&board](const std::string& text) { board.setStatus(text); });
     over.run();
-    m_history.gameEnded(board.game(), m_mod, board, &board == m_dice.get() ? "dice" : "numbers", finished);
+    m_history.gameEnded(board.game(), m_mod, board, &board == m_dice.get() ? "dice" : "numbers", finished,
+                        over.saveFailed());
 }
 
 void Program::showHighScores(Board& board)

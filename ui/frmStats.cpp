@@ -152,8 +152,15 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
+    m_unwritten = new QLabel(this);
+    m_unwritten->setObjectName(QStringLiteral("lblUnwritten"));
+    m_unwritten->setWordWrap(true);
+
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(m_unlimited, 1);
+    auto* notes = new QVBoxLayout;
+    notes->addWidget(m_unlimited);
+    notes->addWidget(m_unwritten);
+    bottom->addLayout(notes, 1);
     bottom->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -276,6 +283,14 @@ void frmStats::fill()
     m_unlimited->setText(QStringLiteral("Games with unlimited rolls: %1 (counted only, not in these figures).")
                              .arg(unlimited));
     m_unlimited->setVisible(unlimited > 0);
+    const int unwritten = m_sources.unwrittenGames ? m_sources.unwrittenGames() : 0;
+    m_unwritten->setText(unwritten == 1
+                             ? QStringLiteral("One game of this run could not be added to kwintop-history.csv and is "
+                                              "not in these figures.")
+                             : QStringLiteral("%1 games of this run could not be added to kwintop-history.csv and are "
+                                              "not in these figures.")
+                                   .arg(unwritten));
+    m_unwritten->setVisible(unwritten > 0);
     for (int i = 0; i < 2; ++i) {
         Page& page = m_pages[i];
         const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(page.rolls) : nullptr;

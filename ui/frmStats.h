@@ -27,6 +27,8 @@ struct StatsSources {
     std::function<const BestPlayFigures*(int rollsPerTurn)> bestPlay;
     // They cannot be worked out, so there is no use waiting for them.
     std::function<bool(int rollsPerTurn)> bestPlayFailed;
+    // Games of this run that could not be added to the history.
+    std::function<int()> unwrittenGames;
 };
 
 // Statistics: the player's finished games per roll mode beside best play's
@@ -82,6 +84,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     Page m_pages[2];
     QLabel* m_unlimited = nullptr;
+    QLabel* m_unwritten = nullptr;
     QTimer* m_wait = nullptr;
     bool m_waitedFor[2] = {false, false}; // figures missing at the last fill
 };
