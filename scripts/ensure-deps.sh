@@ -27,7 +27,7 @@ test_pkgs=(
   debhelper dpkg-dev fakeroot lintian
 )
 bench_pkgs=(
-  xvfb libx11-dev libxtst-dev libxdamage-dev valgrind
+  xvfb libx11-dev libxtst-dev libxdamage-dev valgrind xdotool
 )
 
 want=("${build_pkgs[@]}")

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# How long the game outlives its windows on a machine whose cores are busy.
+# Not a test: the figures depend on the machine.
+#
+#   bench/exit.sh [RUNS] [--before PROGRAM]
+#
+# Two busy loops run throughout (one per core on a two-core machine). Each
+# run starts the game in a fresh folder on a private Xvfb, picks the dice
+# board with a key on the start-up window, lets the best play's background
+# work start (1 s), and then ends the game: with Alt+E, the "&Exit" button's
+# key, or with SIGTERM, as a logout does. The figure is the time from the key
+# or the signal until the process has ended (its parent's wait returns), in
+# milliseconds. RUNS (20 by default) of each, for a first start (no best-play
+# cache) and for a cached one (the cache made beforehand by
+# kwintop_bench_cache); the script prints the median and the maximum of each.
+# --before adds another Kwintop program (an older build, say), in rows of
+# its own.
+set -euo pipefail
+runs=20 before=
+while [ $# -gt 0 ]; do
+  case $1 in
+    --before) before=$(realpath "$2"); shift 2 ;;
+    *) runs=$1; shift ;;
+  esac
+done
+bench_targets="kwintop kwintop_stats kwintop_bench_cache"
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+programs=(kwintop)
+declare -A path=([kwintop]=$build/kwintop)
+if [ -n "$before" ]; then
+  programs=(before kwintop)
+  path[before]=$before
+fi
+
+# The cache a finished first run leaves, made once at the ordinary priority
+# before the busy loops start.
+mkdir -p "$work/cache"
+XDG_CACHE_HOME=$work/cache "$build/bench/kwintop_bench_cache"
+
+busy=()
+stop_busy() { for p in "${busy[@]}"; do kill "$p" 2>/dev/null || true; done; cleanup; }
+trap stop_busy EXIT
+for _ in 1 2; do
+  (while :; do :; done) &
+  busy+=($!)
+done
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# one PROGRAM CACHED HOW: one start and end; prints the milliseconds from
+# the key or signal to the end of the process.
+one() {
+  local program=$1 cached=$2 how=$3
+  local folder
+  folder=$(mktemp -d "$work/run.XXXXXX")
+  mkdir -p "$folder/config" "$folder/cache"
+  [ "$cached" = cached ] && cp -r "$work/cache/." "$folder/cache/"
+  (cd "$folder" && XDG_CONFIG_HOME="$folder/config" XDG_CACHE_HOME="$folder/cache" HOME="$folder" \
+    exec "$program") >/dev/null 2>&1 &
+  local pid=$! win=
+  for _ in $(seq 3000); do
+    win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+    [ -n "$win" ] && break
+    sleep 0.01
+  done
+  xdotool windowfocus --sync "$win" key space
+  local board=
+  for _ in $(seq 3000); do
+    board=$(xdotool search --onlyvisible --pid "$pid" --name '^Kwintop by Orlen' 2>/dev/null | head -n1 || true)
+    [ -n "$board" ] && break
+    sleep 0.01
+  done
+  sleep 1
+  local start
+  if [ "$how" = exit ]; then
+    xdotool windowfocus --sync "$board"
+    start=$(now_ms)
+    xdotool key alt+e
+  else
+    start=$(now_ms)
+    kill -TERM "$pid"
+  fi
+  # A run that hangs for good is cut off after a minute, and counted so.
+  (sleep 60; kill -KILL "$pid" 2>/dev/null) &
+  local guard=$!
+  wait "$pid" || true
+  local end
+  end=$(now_ms)
+  kill "$guard" 2>/dev/null || true
+  wait "$guard" 2>/dev/null || true
+  rm -rf "$folder"
+  echo $((end - start))
+}
+
+printf '%-8s %-6s %-8s %8s %8s\n' program start end median_ms max_ms
+for program in "${programs[@]}"; do
+  for cached in first cached; do
+    for how in exit term; do
+      : >"$work/times"
+      for _ in $(seq "$runs"); do one "${path[$program]}" "$cached" "$how" >>"$work/times"; done
+      printf '%-8s %-6s %-8s %8s %8s\n' "$program" "$cached" "$how" \
+        "$(median <"$work/times")" "$(sort -g "$work/times" | tail -n1)"
+    done
+  done
+done
