@@ -2,13 +2,13 @@
 # How long the game outlives its windows on a machine whose cores are busy.
 # Not a test: the figures depend on the machine.
 #
-#   bench/exit.sh [RUNS] [--before PROGRAM]
+#   bench/exit.sh [RUNS] [--before PROGRAM] [--term]
 #
 # Two busy loops run throughout (one per core on a two-core machine). Each
 # run starts the game in a fresh folder on a private Xvfb, picks the dice
 # board with a key on the start-up window, lets the best play's background
-# work start (1 s), and then ends the game: with Alt+E, the "&Exit" button's
-# key, or with SIGTERM, as a logout does. The figure is the time from the key
+# work start (1 s), and then ends the game with Alt+E, the "&Exit" button's
+# key (and, with --term, also with SIGTERM, as a logout does). The figure is the time from the key
 # or the signal until the process has ended (its parent's wait returns), in
 # milliseconds. RUNS (20 by default) of each, for a first start (no best-play
 # cache) and for a cached one (the cache made beforehand by
@@ -16,10 +16,11 @@
 # --before adds another Kwintop program (an older build, say), in rows of
 # its own.
 set -euo pipefail
-runs=20 before=
+runs=20 before= ways=(exit)
 while [ $# -gt 0 ]; do
   case $1 in
     --before) before=$(realpath "$2"); shift 2 ;;
+    --term) ways=(exit term); shift ;;
     *) runs=$1; shift ;;
   esac
 done
@@ -96,7 +97,7 @@ one() {
 printf '%-8s %-6s %-8s %8s %8s\n' program start end median_ms max_ms
 for program in "${programs[@]}"; do
   for cached in first cached; do
-    for how in exit term; do
+    for how in "${ways[@]}"; do
       : >"$work/times"
       for _ in $(seq "$runs"); do one "${path[$program]}" "$cached" "$how" >>"$work/times"; done
       printf '%-8s %-6s %-8s %8s %8s\n' "$program" "$cached" "$how" \
