@@ -59,23 +59,19 @@ one() {
   [ "$cached" = cached ] && cp -r "$work/cache/." "$folder/cache/"
   (cd "$folder" && XDG_CONFIG_HOME="$folder/config" XDG_CACHE_HOME="$folder/cache" HOME="$folder" \
     exec "$program") >/dev/null 2>&1 &
-  local pid=$! win=
-  for _ in $(seq 3000); do
-    win=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
-    [ -n "$win" ] && break
-    sleep 0.01
-  done
-  xdotool windowfocus --sync "$win" key space
-  local board=
-  for _ in $(seq 3000); do
+  local pid=$! win= board=
+  # The start-up window takes any key; once the board shows, it is gone.
+  for _ in $(seq 1200); do
     board=$(xdotool search --onlyvisible --pid "$pid" --name '^Kwintop by Orlen' 2>/dev/null | head -n1 || true)
     [ -n "$board" ] && break
-    sleep 0.01
+    win=$(xdotool search --onlyvisible --pid "$pid" --classname '^kwintop$' 2>/dev/null | head -n1 || true)
+    if [ -n "$win" ]; then xdotool windowfocus --sync "$win" key space 2>/dev/null || true; fi
+    sleep 0.05
   done
   sleep 1
   local start
   if [ "$how" = exit ]; then
-    xdotool windowfocus --sync "$board"
+    xdotool windowfocus --sync "$board" 2>/dev/null || true
     start=$(now_ms)
     xdotool key alt+e
   else
@@ -83,7 +79,13 @@ one() {
     kill -TERM "$pid"
   fi
   # A run that hangs for good is cut off after a minute, and counted so.
-  (sleep 60; kill -KILL "$pid" 2>/dev/null) &
+  (
+    trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+    sleep 60 &
+    nap=$!
+    wait "$nap"
+    kill -KILL "$pid" 2>/dev/null
+  ) &
   local guard=$!
   wait "$pid" || true
   local end
