@@ -2,7 +2,7 @@
 # How long the game outlives its windows on a machine whose cores are busy.
 # Not a test: the figures depend on the machine.
 #
-#   bench/exit.sh [RUNS] [--before PROGRAM] [--term]
+#   bench/exit.sh [RUNS] [--before PROGRAM] [--term] [--give-up SECONDS] [--cache DIR]
 #
 # Two busy loops run throughout (one per core on a two-core machine). Each
 # run starts the game in a fresh folder on a private Xvfb, picks the dice
@@ -14,13 +14,17 @@
 # cache) and for a cached one (the cache made beforehand by
 # kwintop_bench_cache); the script prints the median and the maximum of each.
 # --before adds another Kwintop program (an older build, say), in rows of
-# its own.
+# its own. A game still running SECONDS (60 by default) after the key or
+# signal is killed and counted in the last column. --cache keeps the cache
+# in DIR and uses it again on the next run instead of making it anew.
 set -euo pipefail
-runs=20 before= ways=(exit)
+runs=20 before= ways=(exit) give_up=60 cache=
 while [ $# -gt 0 ]; do
   case $1 in
     --before) before=$(realpath "$2"); shift 2 ;;
     --term) ways=(exit term); shift ;;
+    --give-up) give_up=$2; shift 2 ;;
+    --cache) cache=$(realpath -m "$2"); shift 2 ;;
     *) runs=$1; shift ;;
   esac
 done
@@ -36,8 +40,11 @@ fi
 
 # The cache a finished first run leaves, made once at the ordinary priority
 # before the busy loops start.
-mkdir -p "$work/cache"
-XDG_CACHE_HOME=$work/cache "$build/bench/kwintop_bench_cache"
+cache=${cache:-$work/cache}
+if [ ! -s "$cache/kwintop/best-play-3.txt" ] || [ ! -s "$cache/kwintop/best-play-5.txt" ]; then
+  mkdir -p "$cache"
+  XDG_CACHE_HOME=$cache "$build/bench/kwintop_bench_cache"
+fi
 
 busy=()
 stop_busy() { for p in "${busy[@]}"; do kill "$p" 2>/dev/null || true; done; cleanup; }
@@ -56,7 +63,7 @@ one() {
   local folder
   folder=$(mktemp -d "$work/run.XXXXXX")
   mkdir -p "$folder/config" "$folder/cache"
-  [ "$cached" = cached ] && cp -r "$work/cache/." "$folder/cache/"
+  [ "$cached" = cached ] && cp -r "$cache/." "$folder/cache/"
   (cd "$folder" && XDG_CONFIG_HOME="$folder/config" XDG_CACHE_HOME="$folder/cache" HOME="$folder" \
     exec "$program") >/dev/null 2>&1 &
   local pid=$! win= board=
@@ -78,10 +85,10 @@ one() {
     start=$(now_ms)
     kill -TERM "$pid"
   fi
-  # A run that hangs for good is cut off after a minute, and counted so.
+  # A run that goes on too long is cut off, and counted so.
   (
     trap 'kill "$nap" 2>/dev/null; exit 0' TERM
-    sleep 60 &
+    sleep "$give_up" &
     nap=$!
     wait "$nap"
     kill -KILL "$pid" 2>/dev/null
@@ -96,14 +103,15 @@ one() {
   echo $((end - start))
 }
 
-printf '%-8s %-6s %-8s %8s %8s\n' program start end median_ms max_ms
+printf '%-8s %-6s %-8s %9s %9s %8s\n' program start end median_ms max_ms cut_off
 for program in "${programs[@]}"; do
   for cached in first cached; do
     for how in "${ways[@]}"; do
       : >"$work/times"
       for _ in $(seq "$runs"); do one "${path[$program]}" "$cached" "$how" >>"$work/times"; done
-      printf '%-8s %-6s %-8s %8s %8s\n' "$program" "$cached" "$how" \
-        "$(median <"$work/times")" "$(sort -g "$work/times" | tail -n1)"
+      printf '%-8s %-6s %-8s %9s %9s %8s\n' "$program" "$cached" "$how" \
+        "$(median <"$work/times")" "$(sort -g "$work/times" | tail -n1)" \
+        "$(awk -v limit=$((give_up * 1000)) '$1 >= limit { n++ } END { print n + 0 }' "$work/times")"
     done
   done
 done
