@@ -3,7 +3,7 @@
 #include "BoxPoints.h"
 #include "GameState.h"
 #include "StrategyTable.h"
-#include "TurnSolver.h"
+#include "TurnPlan.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -12,12 +12,9 @@ namespace kwintop {
 
 namespace {
 
-constexpr int Totals = 64;
-constexpr int PartOneBonus = 35;
-constexpr int KwintopPoints = 50;
-constexpr int ExtraPoints = 100;
+constexpr int Totals = StrategyTable::UpperCap + 1;
 constexpr int KwintopBit = 1 << KwintopBox;
-constexpr int MaxRolls = 5;
+constexpr int MaxRolls = TurnPlan::MaxRolls;
 
 // A state between turns, numbered so that play only ever moves to a higher
 // number: more boxes filled, or the same boxes with the extra box closed
@@ -47,85 +44,6 @@ private:
     std::uint64_t m_state;
 };
 
-// The best play of one turn in one state: the hold for each roll with r
-// rolls still to come, and the box for each roll with none.
-class TurnPlan {
-public:
-    TurnPlan(const StrategyTable& table)
-        : m_table(table)
-        , m_sets(table.dice())
-        , m_rolls(table.rollsPerTurn())
-        , m_turn(table.dice(), table.rollsPerTurn())
-    {
-        // Every different set of values a roll can hold on to: the roll
-        // itself first, so that of equal choices keeping it all wins, as a
-        // box filled at once wins in the hint.
-        for (int d = 0; d < DiceSets::RollCount; ++d) {
-            auto& subsets = m_subsets[d];
-            subsets.push_back(static_cast<std::uint16_t>(d));
-            for (std::size_t i = 0; i < subsets.size(); ++i)
-                for (std::uint16_t p : m_sets.parents(subsets[i]))
-                    if (std::find(subsets.begin(), subsets.end(), p) == subsets.end())
-                        subsets.push_back(p);
-        }
-    }
-
-    void plan(int filled, bool extraOpen, int upper)
-    {
-        m_turn.setUp(m_table, filled, extraOpen, std::span<const int>(&upper, 1));
-        m_self = extraOpen ? m_table.expected(filled, upper, true) : 0.0;
-        for (int d = 0; d < DiceSets::RollCount; ++d) {
-            int best = -1;
-            double value = 0;
-            for (int box = 0; box < BoxCount; ++box) {
-                if (!m_turn.boxOpen(box))
-                    continue;
-                const double v = m_turn.commitValue(box, d, m_self);
-                if (best < 0 || v > value) {
-                    best = box;
-                    value = v;
-                }
-            }
-            m_box[d] = static_cast<std::int8_t>(best);
-        }
-        m_turn.rollValues(0, m_self);
-        for (int r = 1; r < m_rolls; ++r) {
-            m_turn.averageRolls();
-            for (int s = 0; s < DiceSets::Count; ++s)
-                m_held[s] = m_turn.rowValue(s);
-            m_turn.takeBestHolds();
-            for (int d = 0; d < DiceSets::RollCount; ++d) {
-                std::uint16_t best = 0;
-                double value = 0;
-                bool first = true;
-                for (std::uint16_t s : m_subsets[d]) {
-                    if (first || m_held[s] > value) {
-                        best = s;
-                        value = m_held[s];
-                        first = false;
-                    }
-                }
-                m_hold[r][d] = best;
-            }
-        }
-    }
-
-    int box(int roll) const { return m_box[roll]; }
-    int hold(int rollsLeft, int roll) const { return m_hold[rollsLeft][roll]; }
-    int rolls() const { return m_rolls; }
-
-private:
-    const StrategyTable& m_table;
-    const DiceSets& m_sets;
-    int m_rolls;
-    TurnSolver m_turn;
-    double m_self = 0;
-    std::array<std::vector<std::uint16_t>, DiceSets::RollCount> m_subsets;
-    std::array<double, DiceSets::Count> m_held{};
-    std::array<std::int8_t, DiceSets::RollCount> m_box{};
-    std::array<std::array<std::uint16_t, DiceSets::RollCount>, MaxRolls> m_hold{};
-};
-
 // Where a box filled with a roll leads, and what it brings.
 struct Move {
     int filled;
@@ -139,19 +57,15 @@ Move moveOf(int filled, bool extraOpen, int upper, int box, const DiceSets& sets
 {
     const FaceCounts& counts = sets.counts(roll);
     Move m{filled | (box < ScoredBoxCount ? 1 << box : 0), extraOpen, upper, 0, 0};
+    m.points = boxPoints(box, counts);
     if (box <= Sixes) {
-        m.points = (box + 1) * counts[box];
         const int total = std::min(upper + m.points, static_cast<int>(StrategyTable::UpperCap));
         m.bonus = upper < StrategyTable::UpperCap && total >= StrategyTable::UpperCap ? PartOneBonus : 0;
         m.upper = total;
     } else if (box == KwintopBox) {
-        const bool five = sets.fiveAlike(roll);
-        m.points = five ? KwintopPoints : 0;
-        m.extraOpen = five;
+        m.extraOpen = m.points != 0;
     } else if (box == ExtraBox) {
         m.extraOpen = false; // anything but five alike closes it with nothing
-    } else {
-        m.points = boxPoints(box, counts);
     }
     m.upper = StrategyTable::standIn(m.filled, m.upper);
     return m;
@@ -181,7 +95,7 @@ std::unique_ptr<BestPlayFigures> bestPlayFigures(const StrategyTable& table, lon
     std::vector<long> endedOn;
 
     std::array<double, DiceSets::Count> chance{};
-    std::array<double, BoxCount + 2> boxMeans{};
+    std::array<double, BoxCount + 1> boxMeans{}; // by box number, the bonus last
 
     for (int filled = 0; filled < StrategyTable::FilledCount; ++filled) {
         if (cancel && cancel->load(std::memory_order_relaxed))
@@ -229,7 +143,7 @@ std::unique_ptr<BestPlayFigures> bestPlayFigures(const StrategyTable& table, lon
                         if (plan.box(d) == ExtraBox && sets.fiveAlike(d))
                             again += chance[d];
                 const double visits = mass / (1.0 - again);
-                boxMeans[ExtraBox] += ExtraPoints * again * visits;
+                boxMeans[ExtraBox] += ExtraBoxPoints * again * visits;
                 for (int d = 0; d < DiceSets::RollCount; ++d) {
                     const int box = plan.box(d);
                     if (chance[d] == 0 || box < 0 || (box == ExtraBox && sets.fiveAlike(d)))
@@ -259,7 +173,7 @@ std::unique_ptr<BestPlayFigures> bestPlayFigures(const StrategyTable& table, lon
                         }
                         const int box = plan.box(d);
                         if (box == ExtraBox && sets.fiveAlike(d)) {
-                            score += ExtraPoints;
+                            score += ExtraBoxPoints;
                             continue;
                         }
                         const Move m = moveOf(filled, extraOpen, upper, box, sets, d);

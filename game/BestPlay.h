@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Rules.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -16,11 +18,11 @@ class StrategyTable;
 struct BestPlayFigures {
     // Index of the bonus and of the extra box in boxMeans; 0..12 are the
     // boxes Ones to Chance in box-number order.
-    static constexpr int BonusIndex = 13;
-    static constexpr int ExtraIndex = 14;
+    static constexpr int BonusIndex = BonusRow;
+    static constexpr int ExtraIndex = ExtraRow;
 
     int rollsPerTurn = 3;
-    std::array<double, 15> boxMeans{}; // exact, from the strategy table
+    std::array<double, BoxRowCount> boxMeans{}; // exact, from the strategy table
     double expectedTotal = 0;          // the table's expected score; the box means add up to it
     // totalShare[t]: the share of best-play games that end on total t.
     std::vector<double> totalShare;

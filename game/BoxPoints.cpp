@@ -1,6 +1,6 @@
 #include "BoxPoints.h"
 
-#include "GameState.h"
+#include "Rules.h"
 
 namespace kwintop {
 
@@ -22,41 +22,46 @@ int most(const FaceCounts& c)
     return m;
 }
 
-// Faces first..first+length-1 all show.
-bool run(const FaceCounts& c, int first, int length)
+// Some `length` faces in a row all show.
+bool run(const FaceCounts& c, int length)
 {
-    for (int f = first; f < first + length; ++f)
-        if (c[f - 1] == 0)
-            return false;
-    return true;
+    for (int first = 0; first + length <= 6; ++first) {
+        int f = first;
+        while (f < first + length && c[f] > 0)
+            ++f;
+        if (f == first + length)
+            return true;
+    }
+    return false;
+}
+
+bool fullHouse(const FaceCounts& c)
+{
+    bool three = false, two = false;
+    for (auto n : c) {
+        three = three || n == 3;
+        two = two || n == 2;
+    }
+    // Five alike counts as a full house too.
+    return (three && two) || most(c) == DiceCount;
 }
 
 } // namespace
 
 int boxPoints(int box, const FaceCounts& c)
 {
-    switch (box) {
-    case ThreeOfAKind: return most(c) >= 3 ? sumOf(c) : 0;
-    case FourOfAKind: return most(c) >= 4 ? sumOf(c) : 0;
-    case FullHouseBox: {
-        bool three = false, two = false;
-        for (auto n : c) {
-            three = three || n == 3;
-            two = two || n == 2;
-        }
-        // Five alike counts as a full house too.
-        return (three && two) || most(c) == 5 ? 25 : 0;
-    }
-    case SmallStraight: return run(c, 1, 4) || run(c, 2, 4) || run(c, 3, 4) ? 30 : 0;
-    case LargeStraight: return run(c, 1, 5) || run(c, 2, 5) ? 40 : 0;
-    case KwintopBox: return most(c) == 5 ? 50 : 0;
-    case ChanceBox: return sumOf(c);
-    case ExtraBox: return most(c) == 5 ? 100 : 0;
-    default:
-        if (box >= Ones && box <= Sixes)
-            return (box + 1) * c[box];
+    if (box < 0 || box >= BoxCount)
         return 0;
+    const BoxRule& rule = BoxRules[box];
+    switch (rule.counting) {
+    case Counting::Face: return rule.need * c[rule.need - 1];
+    case Counting::SumIfAlike: return most(c) >= rule.need ? sumOf(c) : 0;
+    case Counting::FullHouse: return fullHouse(c) ? rule.points : 0;
+    case Counting::Run: return run(c, rule.need) ? rule.points : 0;
+    case Counting::FiveAlike: return most(c) == DiceCount ? rule.points : 0;
+    case Counting::Sum: return sumOf(c);
     }
+    return 0;
 }
 
 } // namespace kwintop

@@ -1,5 +1,7 @@
 #include "Game.h"
 
+#include "BoxPoints.h"
+
 #include <algorithm>
 #include <limits>
 #include <utility>
@@ -8,13 +10,6 @@ namespace kwintop {
 
 namespace {
 
-constexpr int16_t FullHousePoints = 25;
-constexpr int16_t SmallStraightPoints = 30;
-constexpr int16_t LargeStraightPoints = 40;
-constexpr int16_t KwintopPoints = 50;
-constexpr int16_t ExtraKwintopPoints = 100;
-constexpr int16_t PartOneBonus = 35;
-constexpr int16_t PartOneBonusThreshold = 63;
 constexpr int RollRounds = 10;
 constexpr int RollLabelPoints = 14;
 
@@ -63,7 +58,7 @@ void Game::numbers(int face)
         return;
     m_state.PartOneTotal = addSaturated(m_state.PartOneTotal, m_state.Points);
     m_board.showPartOneTotal(std::to_string(m_state.PartOneTotal));
-    if (m_state.PartOneTotal >= PartOneBonusThreshold) {
+    if (m_state.PartOneTotal >= PartOneThreshold) {
         m_board.showBonus(std::to_string(PartOneBonus));
         m_mod.TotalScore = addSaturated(m_mod.TotalScore, PartOneBonus);
         m_state.BonusFlag = true;
@@ -72,108 +67,86 @@ void Game::numbers(int face)
     }
 }
 
-void Game::ThreeOfKind()
+FaceCounts Game::faceCounts() const
+{
+    FaceCounts counts{};
+    for (int16_t value : m_state.DieVal)
+        if (value >= 1 && value <= 6)
+            ++counts[value - 1];
+    return counts;
+}
+
+// The lower boxes sort the dice first, as they always have, and leave
+// SortedDice in order.
+void Game::scoreFromRules(int box)
 {
     sortval();
-    const auto& s = m_mod.SortedDice;
-    const bool three = (s[1] == s[2] && s[2] == s[3]) || (s[2] == s[3] && s[3] == s[4])
-        || (s[3] == s[4] && s[4] == s[5]);
-    m_state.Points = three ? static_cast<int16_t>(s[1] + s[2] + s[3] + s[4] + s[5]) : 0;
+    m_state.Points = static_cast<int16_t>(boxPoints(box, faceCounts()));
+}
+
+void Game::ThreeOfKind()
+{
+    scoreFromRules(ThreeOfAKind);
 }
 
 void Game::FourOfKind()
 {
-    sortval();
-    const auto& s = m_mod.SortedDice;
-    const bool four = (s[1] == s[2] && s[2] == s[3] && s[3] == s[4])
-        || (s[2] == s[3] && s[3] == s[4] && s[4] == s[5]);
-    m_state.Points = four ? static_cast<int16_t>(s[1] + s[2] + s[3] + s[4] + s[5]) : 0;
+    scoreFromRules(FourOfAKind);
 }
 
 void Game::FullHouse()
 {
-    sortval();
-    const auto& s = m_mod.SortedDice;
-    const bool house = (s[1] == s[2] && s[2] == s[3] && s[4] == s[5])
-        || (s[1] == s[2] && s[3] == s[4] && s[4] == s[5]);
-    m_state.Points = house ? FullHousePoints : 0;
+    scoreFromRules(FullHouseBox);
 }
 
 void Game::SmlStraight()
 {
-    sortval();
-    auto& s = m_mod.SortedDice;
-    // Step over one duplicate so that, say, 1 2 2 3 4 tests as 1 2 3 4.
-    if (s[2] == s[3]) {
-        s[3] = s[4];
-        s[4] = s[5];
-    }
-    if (s[3] == s[4])
-        s[4] = s[5];
-    const bool run = (s[2] == s[1] + 1 && s[3] == s[2] + 1 && s[4] == s[3] + 1)
-        || (s[3] == s[2] + 1 && s[4] == s[3] + 1 && s[5] == s[4] + 1);
-    m_state.Points = run ? SmallStraightPoints : 0;
+    scoreFromRules(SmallStraight);
 }
 
 void Game::LgeStraight()
 {
-    sortval();
-    const auto& s = m_mod.SortedDice;
-    const bool run = s[2] == s[1] + 1 && s[3] == s[2] + 1 && s[4] == s[3] + 1 && s[5] == s[4] + 1;
-    m_state.Points = run ? LargeStraightPoints : 0;
+    scoreFromRules(LargeStraight);
 }
 
 void Game::Kwintop()
 {
-    sortval();
-    const auto& s = m_mod.SortedDice;
-    if (s[1] == s[2] && s[2] == s[3] && s[3] == s[4] && s[4] == s[5]) {
-        m_state.Points = KwintopPoints;
+    scoreFromRules(KwintopBox);
+    if (m_state.Points != 0)
         m_state.KwintopFlag = true;
-    } else {
-        m_state.Points = 0;
-    }
 }
 
 void Game::Chance()
 {
-    sortval();
-    const auto& s = m_mod.SortedDice;
-    m_state.Points = static_cast<int16_t>(s[1] + s[2] + s[3] + s[4] + s[5]);
+    scoreFromRules(ChanceBox);
 }
 
 void Game::KwintopBonus()
 {
-    sortval();
-    const auto& s = m_mod.SortedDice;
-    if (s[1] == s[2] && s[2] == s[3] && s[3] == s[4] && s[4] == s[5]) {
-        m_state.Points = ExtraKwintopPoints;
+    scoreFromRules(ExtraBox);
+    if (m_state.Points != 0)
         m_state.KwintopFlag = true;
-    } else {
-        m_state.Points = 0;
-    }
 }
 
 // ---- Preview ---------------------------------------------------------------
 
 void Game::numtest(int face, int16_t& count)
 {
-    count = static_cast<int16_t>(std::count(m_state.DieVal.begin(), m_state.DieVal.end(), face));
-    m_state.Points = static_cast<int16_t>(face * count);
+    const FaceCounts counts = faceCounts();
+    count = counts[face - 1];
+    m_state.Points = static_cast<int16_t>(boxPoints(face - 1, counts));
 }
 
 void Game::KwintopTest()
 {
     sortval();
-    const auto& s = m_mod.SortedDice;
-    m_mod.TestScore = (s[1] == s[2] && s[2] == s[3] && s[3] == s[4] && s[4] == s[5]) ? KwintopPoints : 0;
+    m_mod.TestScore = static_cast<int16_t>(boxPoints(KwintopBox, faceCounts()));
 }
 
 void Game::KwintopBonusTest()
 {
     sortval();
-    const auto& s = m_mod.SortedDice;
-    m_mod.TestScore = (s[1] == s[2] && s[2] == s[3] && s[3] == s[4] && s[4] == s[5]) ? ExtraKwintopPoints : 0;
+    m_mod.TestScore = static_cast<int16_t>(boxPoints(ExtraBox, faceCounts()));
 }
 
 void Game::ToolTips()
@@ -357,7 +330,8 @@ void Game::SumOfPoints()
     m_mod.TotalScore = addSaturated(m_mod.TotalScore, m_state.Points);
     m_board.showTotalScore(std::to_string(m_mod.TotalScore));
     ResetHold();
-    if (m_state.TurnsDone >= 12) {
+    // One turn for each scored box; free turns step TurnsDone back.
+    if (m_state.TurnsDone >= ScoredBoxCount - 1) {
         endGame();
         return;
     }
@@ -419,7 +393,7 @@ void Game::evaluateEntry()
     auto matches = [&key](const std::string& code) { return !code.empty() && key == code; };
 
     if (matches(m_mod.UnlockPassword)) {
-        m_state.RollsAllowed = 999;
+        m_state.RollsAllowed = static_cast<int16_t>(rollsPerTurn(RollMode::Unlimited));
         m_board.setRollEnabled(true);
         m_mod.UnlimitedUsed = true;
         m_state.ChooseFlag = false;
@@ -429,10 +403,10 @@ void Game::evaluateEntry()
         m_board.setStatusColor(colors::StatusRed);
         m_board.setStatus(texts::UnlockedMode);
     } else if (matches(m_mod.CheatPassword)) {
-        m_state.RollsAllowed = 5;
+        m_state.RollsAllowed = static_cast<int16_t>(rollsPerTurn(RollMode::Five));
         m_board.setRollEnabled(true);
         m_state.ChooseFlag = false;
-        m_mod.RollMode = "5rolls";
+        m_mod.RollMode = form(RollMode::Five).value;
         m_board.setRollLabel("More Rolls");
         m_board.setStatusColor(colors::StatusBlue);
         m_board.setStatus(m_mod.UnlimitedUsed ? texts::FiveRollAfterUnlimited : texts::FiveRollMode);
@@ -453,7 +427,7 @@ void Game::evaluateEntry()
             m_board.setRollLabel(rollCaption(1));
             break;
         }
-        m_state.RollsAllowed = 3;
+        m_state.RollsAllowed = static_cast<int16_t>(rollsPerTurn(RollMode::Three));
         m_board.setStatusColor(colors::StatusGreen);
         m_board.setStatus(m_mod.UnlimitedUsed ? texts::NormalAfterUnlimited : texts::NormalMode);
         m_board.setNumeralColor(colors::NumeralNormal);
@@ -489,7 +463,7 @@ void Game::resetMarks()
     m_state.GameOverFlag = false;
     m_state.ChooseFlag = false;
     m_mod.UnlimitedUsed = false;
-    m_mod.RollMode = "3rolls";
+    m_mod.RollMode = form(RollMode::Three).value;
     forgetDecisions();
 }
 
@@ -503,7 +477,7 @@ void Game::forgetDecisions()
 void Game::resetRollCounter()
 {
     m_state.RollNum = 1;
-    m_state.RollsAllowed = 3;
+    m_state.RollsAllowed = static_cast<int16_t>(rollsPerTurn(RollMode::Three));
     m_board.setRollLabel(rollCaption(m_state.RollNum));
 }
 
@@ -526,9 +500,9 @@ void Game::restart()
     m_state.GameOverFlag = false;
     m_state.ChooseFlag = false;
     m_mod.UnlimitedUsed = false;
-    m_mod.RollMode = "3rolls";
+    m_mod.RollMode = form(RollMode::Three).value;
     m_state.RollNum = 0;
-    m_state.RollsAllowed = 3;
+    m_state.RollsAllowed = static_cast<int16_t>(rollsPerTurn(RollMode::Three));
 
     for (int b = 0; b < BoxCount; ++b)
         m_board.showBoxScore(b, "");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardOperations.h"
+#include "DiceSets.h"
 #include "Decision.h"
 #include "GameState.h"
 #include "ModKwintop.h"
@@ -109,6 +110,8 @@ private:
     int16_t drawDie();
     void hideAllPreviews();
     void scoreBox(int box);
+    FaceCounts faceCounts() const;
+    void scoreFromRules(int box);
     void endGame();
 
     BoardOperations& m_board;

@@ -14,6 +14,8 @@ namespace {
 // Below this a choice is as good as the best: the two differ by rounding.
 constexpr double Negligible = 1e-9;
 constexpr int Costliest = 2;
+constexpr int ThreeRolls = rollsPerTurn(RollMode::Three);
+constexpr int FiveRolls = rollsPerTurn(RollMode::Five);
 
 } // namespace
 
@@ -23,9 +25,9 @@ GameReview GameReview::of(const std::vector<Decision>& decisions, const Tables& 
     const StrategyTable* three = nullptr;
     const StrategyTable* five = nullptr;
     for (const Decision& d : decisions) {
-        if (d.before.RollsAllowed == 3 && !three && !(three = tables(3)))
+        if (d.before.RollsAllowed == ThreeRolls && !three && !(three = tables(ThreeRolls)))
             return review;
-        if (d.before.RollsAllowed == 5 && !five && !(five = tables(5)))
+        if (d.before.RollsAllowed == FiveRolls && !five && !(five = tables(FiveRolls)))
             return review;
     }
     review.ready = true;
@@ -33,7 +35,9 @@ GameReview GameReview::of(const std::vector<Decision>& decisions, const Tables& 
     std::unique_ptr<TurnAdvisor> advisors[2];
     std::vector<ReviewedChoice> all;
     for (const Decision& d : decisions) {
-        const StrategyTable* table = d.before.RollsAllowed == 3 ? three : d.before.RollsAllowed == 5 ? five : nullptr;
+        const StrategyTable* table = d.before.RollsAllowed == ThreeRolls ? three
+            : d.before.RollsAllowed == FiveRolls                 ? five
+                                                                 : nullptr;
         if (!table) {
             ++review.unreviewed;
             continue;

@@ -7,19 +7,13 @@
 
 namespace kwintop {
 
-namespace {
-
-constexpr int PartOneBonus = 35;
-
-} // namespace
-
 HistoryRecord HistoryRecord::of(const GameState& state, const ModKwintop& mod, const std::string& board, bool hinted,
                                 std::chrono::system_clock::time_point finished)
 {
     HistoryRecord r;
     r.finished = isoLocalTime(finished);
     r.board = board;
-    r.rolls = mod.UnlimitedUsed ? "unlimited" : mod.RollMode == "5rolls" ? "5" : "3";
+    r.rolls = form(mod.mode()).history;
     r.total = mod.TotalScore;
     for (int box = 0; box < ScoredBoxCount; ++box)
         r.boxes[box] = state.BoxScore[box];
@@ -32,7 +26,8 @@ HistoryRecord HistoryRecord::of(const GameState& state, const ModKwintop& mod, c
 
 int HistoryRecord::reviewRolls(const std::vector<Decision>& decisions) const
 {
-    const int rolls = this->rolls == "3" ? 3 : this->rolls == "5" ? 5 : 0;
+    const std::optional<RollMode> mode = rollModeOfHistory(this->rolls);
+    const int rolls = mode && *mode != RollMode::Unlimited ? rollsPerTurn(*mode) : 0;
     for (const Decision& d : decisions)
         if (d.before.RollsAllowed != rolls)
             return 0;

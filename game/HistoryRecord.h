@@ -20,7 +20,7 @@ struct HistoryRecord {
     std::string rolls;                // "3", "5" or "unlimited"
     int total = 0;
     std::array<int, ScoredBoxCount> boxes{}; // boxes 0..12, Ones to Chance, in box-number order
-    int bonus = 0;                    // 0 or 35
+    int bonus = 0;                    // 0 or PartOneBonus
     int extra = 0;                    // the extra box's points
     std::string gameTime;             // as the clock showed it
     bool hinted = false;

@@ -19,21 +19,20 @@ double meanOf(std::vector<int>::const_iterator first, std::vector<int>::const_it
 
 } // namespace
 
-ModeStats statsFor(const std::vector<HistoryRecord>& history, const char* rolls)
+ModeStats statsFor(const std::vector<HistoryRecord>& history, std::string_view rolls)
 {
     ModeStats s;
-    const std::string mode(rolls);
-    std::array<double, 15> sums{};
-    std::array<int, 15> zeros{};
+    std::array<double, BoxRowCount> sums{};
+    std::array<int, BoxRowCount> zeros{};
     for (const HistoryRecord& r : history) {
-        if (r.rolls != mode)
+        if (r.rolls != rolls)
             continue;
         ++s.games;
         s.totals.push_back(r.total);
-        std::array<int, 15> figures{};
+        std::array<int, BoxRowCount> figures{};
         std::copy(r.boxes.begin(), r.boxes.end(), figures.begin());
-        figures[13] = r.bonus;
-        figures[14] = r.extra;
+        figures[BonusRow] = r.bonus;
+        figures[ExtraRow] = r.extra;
         for (std::size_t i = 0; i < figures.size(); ++i) {
             sums[i] += figures[i];
             zeros[i] += figures[i] == 0 ? 1 : 0;
@@ -73,7 +72,7 @@ ModeStats statsFor(const std::vector<HistoryRecord>& history, const char* rolls)
 int unlimitedGames(const std::vector<HistoryRecord>& history)
 {
     return static_cast<int>(
-        std::count_if(history.begin(), history.end(), [](const HistoryRecord& r) { return r.rolls == "unlimited"; }));
+        std::count_if(history.begin(), history.end(), [](const HistoryRecord& r) { return r.rolls == form(RollMode::Unlimited).history; }));
 }
 
 } // namespace kwintop

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Rules.h"
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -19,8 +21,16 @@ struct ModKwintop {
     std::string GameTime;
     std::chrono::system_clock::time_point StartTime{};
 
-    std::string RollMode = "3rolls";      // "3rolls" or "5rolls"
+    std::string RollMode{form(kwintop::RollMode::Three).value}; // or the five-rolls mode's value
     bool UnlimitedUsed = false;
+    // The mode a game's result counts as: unlimited once the unlocked mode
+    // was used in it, whatever came after.
+    kwintop::RollMode mode() const
+    {
+        if (UnlimitedUsed)
+            return kwintop::RollMode::Unlimited;
+        return RollMode == form(kwintop::RollMode::Five).value ? kwintop::RollMode::Five : kwintop::RollMode::Three;
+    }
 
     // The access codes as SHA-256 digests in lower-case hex, never the
     // codes themselves; see AccessCodes in the store.

@@ -14,7 +14,7 @@ namespace kwintop {
 namespace {
 
 constexpr int UpperSets = 64; // every set of filled upper boxes
-constexpr int Totals = 64;    // Part I totals 0..63
+constexpr int Totals = StrategyTable::UpperCap + 1; // Part I totals 0..UpperCap
 constexpr int KwintopBit = 1 << KwintopBox;
 // The open extra box's values are settled when a turn gives back the value
 // it was fed to within this share of it: about what the turn's own sums

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DiceSets.h"
+#include "Rules.h"
 
 #include <atomic>
 #include <cstddef>
@@ -23,7 +24,7 @@ class StrategyTable {
 public:
     static constexpr int FilledCount = 1 << 13; // every set of boxes 0..12
     static constexpr int AllFilled = FilledCount - 1;
-    static constexpr int UpperCap = 63;         // the Part I total that earns the bonus
+    static constexpr int UpperCap = PartOneThreshold; // stands for "bonus earned"
 
     // Works the whole table out. Returns nothing when `cancel` turns true
     // on the way.
@@ -38,10 +39,11 @@ public:
     {
         return values(filled, extraOpen)[upperTotal < UpperCap ? upperTotal : UpperCap];
     }
-    // All 64 Part I totals of one set of filled boxes.
+    // All Part I totals 0..UpperCap of one set of filled boxes.
     const double* values(int filled, bool extraOpen) const
     {
-        return extraOpen ? &m_open[openIndex(filled) * 64] : &m_closed[static_cast<std::size_t>(filled) * 64];
+        return extraOpen ? &m_open[openIndex(filled) * (UpperCap + 1)]
+                         : &m_closed[static_cast<std::size_t>(filled) * (UpperCap + 1)];
     }
 
     // A Part I total that the filled upper boxes can add up to.

@@ -11,9 +11,6 @@ namespace kwintop {
 
 namespace {
 
-constexpr int KwintopPoints = 50;
-constexpr int ExtraPoints = 100;
-constexpr int PartOneBonus = 35;
 constexpr double Nothing = -std::numeric_limits<double>::infinity();
 
 int roundUp4(int n)
@@ -159,7 +156,7 @@ void TurnSolver::lastRoll(std::span<const double> self)
             continue;
         }
         for (int k = 0; k < w; ++k) {
-            const double r = row[k], v = ExtraPoints + m_self[k];
+            const double r = row[k], v = ExtraBoxPoints + m_self[k];
             row[k] = v > r ? v : r;
         }
     }
@@ -228,7 +225,7 @@ double TurnSolver::commitValue(int box, int row, double self) const
     const bool five = m_dice.fiveAlike(row);
     switch (box) {
     case KwintopBox: return five ? m_kwintopFive[0] : m_kwintopOther[0];
-    case ExtraBox: return five ? ExtraPoints + self : m_extraOther[0];
+    case ExtraBox: return five ? ExtraBoxPoints + self : m_extraOther[0];
     default:
         if (box <= Sixes)
             return m_upper[box][m_dice.counts(row)[box] * m_width];

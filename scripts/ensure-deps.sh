@@ -8,6 +8,15 @@
 #                                  # clang with libFuzzer, the Debian
 #                                  # packaging tools, ...
 #   scripts/ensure-deps.sh bench   # build, plus Xvfb and Xlib for bench/
+#   scripts/ensure-deps.sh debian13  # only debootstrap, for
+#                                    # scripts/run-debian13-tests
+#
+# The names are those of Debian 12 and Debian 13 alike. Where a release
+# numbers a package after its version, the name used is the release's own
+# default, the one without a number (libclang-rt-dev is the run-time
+# library of whichever clang the release's clang is). A name that a release
+# only provides, through another package, counts as there when an installed
+# package provides it (Debian 13's qt6-base-dev provides libqt6opengl6-dev).
 set -euo pipefail
 
 build_pkgs=(
@@ -23,23 +32,36 @@ test_pkgs=(
   poppler-utils
   desktop-file-utils appstream
   dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-  clang libclang-rt-14-dev
-  debhelper dpkg-dev fakeroot lintian
+  clang libclang-rt-dev
+  build-essential debhelper dpkg-dev fakeroot lintian
 )
 bench_pkgs=(
-  xvfb libx11-dev libxtst-dev libxdamage-dev valgrind xdotool
+  xvfb libx11-dev libxtst-dev libxdamage-dev valgrind time xdotool
 )
 
 want=("${build_pkgs[@]}")
 case "${1:-build}" in
   test) want+=("${test_pkgs[@]}") ;;
   bench) want+=("${bench_pkgs[@]}") ;;
+  debian13) want=(debootstrap) ;;
 esac
+
+# Every installed package, and every name an installed package provides.
+declare -A present=()
+while IFS='|' read -r status name provides; do
+  [ "$status" = ii ] || continue
+  present[$name]=1
+  IFS=, read -ra provided <<<"$provides"
+  for v in "${provided[@]}"; do
+    v=${v%%(*}
+    v=${v// /}
+    [ -n "$v" ] && present[$v]=1
+  done
+done < <(dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' | sed 's/^\(..\) *|/\1|/')
 
 missing=()
 for p in "${want[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-  [ "$status" = "install ok installed" ] || missing+=("$p")
+  [ -n "${present[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,8 +1,10 @@
 #include "GameHistory.h"
 
+#include "BoxPoints.h"
 #include "Descriptor.h"
 #include "NamedFile.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include <pthread.h>
 #include <sys/file.h>
@@ -91,23 +94,38 @@ bool clockForm(std::string_view t)
     return (at == 0 || t[0] == ':') && digits(t, at, 2) && t[at + 2] == ':' && digits(t, at + 3, 2);
 }
 
-// The most each box can hold: boxes 0..5 count one face, the others follow
-// the scorecard.
-constexpr int BoxMost[ScoredBoxCount] = {5, 10, 15, 20, 25, 30, 30, 30, 25, 30, 40, 50, 30};
-
-bool boxValue(int box, int points)
-{
-    if (points < 0 || points > BoxMost[box])
-        return false;
-    if (box <= Sixes)
-        return points % (box + 1) == 0;
-    switch (box) {
-    case FullHouseBox: return points == 0 || points == 25;
-    case SmallStraight: return points == 0 || points == 30;
-    case LargeStraight: return points == 0 || points == 40;
-    case KwintopBox: return points == 0 || points == 50;
-    default: return points == 0 || points >= 5;
+// The points a box can hold: whatever some roll of five dice scores there,
+// and 0, which a box left empty shows too.
+class BoxValues {
+public:
+    BoxValues()
+    {
+        for (auto& can : m_can)
+            can.assign(1, true);
+        for (int roll = 0; roll < 6 * 6 * 6 * 6 * 6; ++roll) {
+            FaceCounts counts{};
+            for (int die = 0, rest = roll; die < DiceCount; ++die, rest /= 6)
+                ++counts[rest % 6];
+            for (int box = 0; box < ScoredBoxCount; ++box) {
+                auto& can = m_can[box];
+                const auto points = static_cast<std::size_t>(boxPoints(box, counts));
+                if (points >= can.size())
+                    can.resize(points + 1, false);
+                can[points] = true;
+            }
+        }
     }
+    int most(int box) const { return static_cast<int>(m_can[box].size()) - 1; }
+    bool can(int box, int points) const { return points >= 0 && points <= most(box) && m_can[box][points]; }
+
+private:
+    std::array<std::vector<bool>, ScoredBoxCount> m_can;
+};
+
+const BoxValues& boxValues()
+{
+    static const BoxValues values;
+    return values;
 }
 
 // Adds `bytes` at the end of the file, which is `size` bytes long and held
@@ -186,22 +204,25 @@ std::optional<HistoryRecord> GameHistory::parse(std::string_view text)
 
     HistoryRecord r;
     if (!finishedForm(f[0]) || (f[1] != "numbers" && f[1] != "dice")
-        || (f[2] != "3" && f[2] != "5" && f[2] != "unlimited") || !clockForm(f[19]) || (f[20] != "0" && f[20] != "1"))
+        || !rollModeOfHistory(f[2]) || !clockForm(f[19]) || (f[20] != "0" && f[20] != "1"))
         return std::nullopt;
+    const bool unlimited = rollModeOfHistory(f[2]) == RollMode::Unlimited;
     r.finished = f[0];
     r.board = f[1];
     r.rolls = f[2];
     r.gameTime = f[19];
     r.hinted = f[20] == "1";
 
-    if (!whole(f[3], 0, MaxTotal, r.total) || !whole(f[10], 0, 35, r.bonus) || (r.bonus != 0 && r.bonus != 35)
-        || !whole(f[18], 0, MaxTotal, r.extra) || r.extra % 100 != 0)
+    if (!whole(f[3], 0, MaxTotal, r.total) || !whole(f[10], 0, PartOneBonus, r.bonus)
+        || (r.bonus != 0 && r.bonus != PartOneBonus) || !whole(f[18], 0, MaxTotal, r.extra)
+        || r.extra % ExtraBoxPoints != 0)
         return std::nullopt;
+    const BoxValues& values = boxValues();
     int sum = r.bonus + r.extra;
     for (int box = Ones; box < ScoredBoxCount; ++box) {
         // The bonus sits between Sixes and the lower boxes.
         const std::string_view field = f[box <= Sixes ? 4 + box : 5 + box];
-        if (!whole(field, 0, BoxMost[box], r.boxes[box]) || !boxValue(box, r.boxes[box]))
+        if (!whole(field, 0, values.most(box), r.boxes[box]) || !values.can(box, r.boxes[box]))
             return std::nullopt;
         sum += r.boxes[box];
     }
@@ -210,7 +231,7 @@ std::optional<HistoryRecord> GameHistory::parse(std::string_view text)
         return std::nullopt;
 
     if (!f[21].empty()) {
-        if (r.rolls == "unlimited")
+        if (unlimited)
             return std::nullopt;
         double lost = 0;
         const auto [end, error] = std::from_chars(f[21].data(), f[21].data() + f[21].size(), lost,

@@ -36,32 +36,32 @@ const char* const DefaultFace = "MS Sans Serif";
 constexpr double DefaultPoints = 8.25;
 
 // One box of the scorecard as the numbers board has it; the dice board
-// shows the same boxes a little lower.
+// shows the same boxes a little lower. Captions and points come from the
+// rules.
 struct BoxDesign {
     const char* button;
-    const char* caption;
     int buttonLeft, buttonTop;
-    const char* tooltip; // nullptr: the board's own "sum" tooltip
+    const char* pointsNote; // after the points in the tooltip of a box that has points of its own
     const char* label;
     int labelLeft, labelTop;
     int previewLeft, previewTop; // previewLeft 0: the board's third column
 };
 
 constexpr BoxDesign Boxes[BoxCount] = {
-    {"cmdOnes", "Ones", 240, 2640, " Sum of all Ones ", "lblOnes", 1290, 2620, 1800, 2703},
-    {"cmdTwos", "Twos", 240, 3120, " Sum of all Twos ", "lblTwos", 1290, 3100, 1800, 3183},
-    {"cmdThrees", "Threes", 240, 3600, " Sum of all Threes ", "lblThrees", 1290, 3580, 1800, 3663},
-    {"cmdFours", "Fours", 240, 4080, " Sum of all Fours ", "lblFours", 1290, 4060, 1800, 4143},
-    {"cmdFives", "Fives", 240, 4560, " Sum of all Fives ", "lblFives", 1290, 4540, 1800, 4623},
-    {"cmdSixes", "Sixes", 240, 5040, " Sum of all Sixes ", "lblSixes", 1290, 5020, 1800, 5103},
-    {"cmd3ofKind", "3 of Kind", 2520, 2640, nullptr, "lbl3ofKind", 3570, 2625, 4080, 2700},
-    {"cmd4ofKind", "4 of Kind", 2520, 3120, nullptr, "lbl4ofKind", 3570, 3105, 4080, 3180},
-    {"cmdFullHouse", "Full House", 2520, 3600, " 25 Points ", "lblFullHouse", 3570, 3585, 4080, 3660},
-    {"cmdSmlStraight", "Sml Straight", 2520, 4080, " 30 Points ", "lblSmlStraight", 3570, 4065, 4080, 4140},
-    {"cmdLgeStraight", "Lge Straight", 2520, 4560, " 40 Points ", "lblLgeStraight", 3570, 4545, 4080, 4620},
-    {"cmdKwintop", "Kwintop", 4560, 2640, " 50 Points for first one ", "lblKwintop", 5610, 2620, 0, 2703},
-    {"cmdChance", "Chance", 4560, 3120, nullptr, "lblChance", 5610, 3100, 0, 3183},
-    {"cmdKwintopBonus", "Xtra Kwin", 4560, 3600, " 100 Points for each ", "lblXtra", 5610, 3580, 0, 3663},
+    {"cmdOnes", 240, 2640, "", "lblOnes", 1290, 2620, 1800, 2703},
+    {"cmdTwos", 240, 3120, "", "lblTwos", 1290, 3100, 1800, 3183},
+    {"cmdThrees", 240, 3600, "", "lblThrees", 1290, 3580, 1800, 3663},
+    {"cmdFours", 240, 4080, "", "lblFours", 1290, 4060, 1800, 4143},
+    {"cmdFives", 240, 4560, "", "lblFives", 1290, 4540, 1800, 4623},
+    {"cmdSixes", 240, 5040, "", "lblSixes", 1290, 5020, 1800, 5103},
+    {"cmd3ofKind", 2520, 2640, "", "lbl3ofKind", 3570, 2625, 4080, 2700},
+    {"cmd4ofKind", 2520, 3120, "", "lbl4ofKind", 3570, 3105, 4080, 3180},
+    {"cmdFullHouse", 2520, 3600, "", "lblFullHouse", 3570, 3585, 4080, 3660},
+    {"cmdSmlStraight", 2520, 4080, "", "lblSmlStraight", 3570, 4065, 4080, 4140},
+    {"cmdLgeStraight", 2520, 4560, "", "lblLgeStraight", 3570, 4545, 4080, 4620},
+    {"cmdKwintop", 4560, 2640, " for first one", "lblKwintop", 5610, 2620, 0, 2703},
+    {"cmdChance", 4560, 3120, "", "lblChance", 5610, 3100, 0, 3183},
+    {"cmdKwintopBonus", 4560, 3600, " for each", "lblXtra", 5610, 3580, 0, 3663},
 };
 constexpr int BoxWidth = 1000, BoxHeight = 320;
 constexpr int ScoreWidth = 495, ScoreHeight = 360;
@@ -103,6 +103,17 @@ constexpr LineDesign Lines[] = {
     {0, 2280, 6500, 2280, 3, Salmon, true}, // Line2
     {0, 5640, 6500, 5640, 3, Salmon, true}, // Line1
 };
+
+// What a box counts, as its button's tooltip says it.
+QString boxTooltip(int box, const char* sumTooltip)
+{
+    const BoxRule& rule = BoxRules[box];
+    if (rule.points != 0)
+        return QStringLiteral(" %1 Points%2 ").arg(rule.points).arg(QLatin1String(Boxes[box].pointsNote));
+    if (rule.counting == Counting::Face)
+        return QStringLiteral(" Sum of all %1 ").arg(QLatin1String(rule.caption));
+    return QString::fromLatin1(sumTooltip);
+}
 
 QString arrayName(const char* base, int index)
 {
@@ -255,7 +266,8 @@ void Board::buildScorecard(const BoardLayout& layout)
     for (int b = 0; b < BoxCount; ++b) {
         const BoxDesign& d = Boxes[b];
         auto* button = new PressButton(this);
-        makeButton(button, QString::fromLatin1(d.button), d.caption, d.tooltip ? d.tooltip : layout.sumTooltip);
+        makeButton(button, QString::fromLatin1(d.button), BoxRules[b].caption, "");
+        button->setToolTip(boxTooltip(b, layout.sumTooltip));
         button->setKeyboardActivation(false);
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(design::rect(d.buttonLeft, d.buttonTop + drop, BoxWidth, BoxHeight));
@@ -279,8 +291,9 @@ void Board::buildTotals()
     auto* bonusCaption = makeLabel(this, QStringLiteral("Label3"), Peach, Black);
     bonusCaption->setFont(design::font("MS Sans Serif", 12));
     bonusCaption->setAutoSize(true);
-    bonusCaption->setCaption(QStringLiteral("Bonus"));
-    bonusCaption->setToolTip(QStringLiteral(" 35 Points if Pt I total = 63 or more "));
+    bonusCaption->setCaption(QLatin1String(BonusCaption));
+    bonusCaption->setToolTip(
+        QStringLiteral(" %1 Points if Pt I total = %2 or more ").arg(PartOneBonus).arg(PartOneThreshold));
 
     m_bonus = makeScoreLabel(this, QStringLiteral("lblBonus"), 12);
 
@@ -506,9 +519,23 @@ void Board::writeSettings()
 
 void Board::showHint()
 {
-    if (!m_hint)
+    if (!m_hint) {
         m_hint = new frmHint(m_game, m_mod, m_strategy, this);
+        m_hint->setTopTwentyReader(m_topTwentyReader);
+    }
     m_hint->request();
+}
+
+QList<QRect> Board::diceArea() const
+{
+    QList<QRect> area;
+    for (int i = 0; i < DiceCount; ++i) {
+        if (!m_value[i]->isHidden())
+            area << m_value[i]->geometry();
+        area << m_hold[i]->geometry();
+    }
+    area << m_roll->geometry();
+    return area;
 }
 
 void Board::gameMoved()

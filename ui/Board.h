@@ -2,8 +2,11 @@
 
 #include "BoardOperations.h"
 #include "Game.h"
+#include "HighScoreRecord.h"
 #include "ModKwintop.h"
 
+#include <QList>
+#include <QRect>
 #include <QWidget>
 
 #include <array>
@@ -70,6 +73,8 @@ public:
     void setExitHandler(std::function<void()> handler) { m_exitHandler = std::move(handler); }
     // A click on the total; nothing happens without one.
     void setHighScoresHandler(std::function<void()> handler) { m_highScoresHandler = std::move(handler); }
+    // Reads the top-twenty list for the hint's chances of entering it.
+    void setTopTwentyReader(std::function<HighScoreList()> reader) { m_topTwentyReader = std::move(reader); }
     void setClock(Clock clock);
 
     // Writes the settings to the store from this board's check boxes, as
@@ -83,6 +88,10 @@ public:
     // review of the player's choices. The window is made on first use.
     void showHint();
     frmHint* hintWindow() const { return m_hint; }
+
+    // What a window beside the board must leave in view: the dice, their
+    // hold buttons and the roll button, in the board's coordinates.
+    virtual QList<QRect> diceArea() const;
 
     // The menu on the board's background, with the windows it opens.
     BoardMenu& menu() { return *m_menu; }
@@ -178,6 +187,7 @@ private:
     bool m_loaded = false;
     std::function<void()> m_exitHandler;
     std::function<void()> m_highScoresHandler;
+    std::function<HighScoreList()> m_topTwentyReader;
 
     std::array<BoardLabel*, DiceCount> m_value{};
     std::array<bool, DiceCount> m_held{};

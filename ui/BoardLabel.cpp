@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kwintop {
 
 BoardLabel::BoardLabel(QWidget* parent)
@@ -73,12 +75,50 @@ void BoardLabel::changeEvent(QEvent* e)
 
 void BoardLabel::paintEvent(QPaintEvent* e)
 {
+    if (m_border && !pixmap().isNull() && paintPictureInBorder())
+        return;
     QLabel::paintEvent(e);
     if (m_border) {
         QPainter p(this);
         p.setPen(palette().color(QPalette::Text));
         p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
+}
+
+bool BoardLabel::paintPictureInBorder()
+{
+    // On a screen of 1.25 or 1.5 device pixels to a pixel, the label's edges
+    // fall between device pixels, and a border and a picture placed in
+    // pixels overlap by one device pixel or leave a soft seam. So both are
+    // placed in device pixels: the border on the pixels Qt gives the label,
+    // the picture pixel for pixel in the middle of what is left.
+    QPainter p(this);
+    const QTransform toDevice = p.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale)
+        return false; // turned: no pixels to line up with
+    const QPixmap picture = pixmap();
+    const qreal ratio = devicePixelRatioF();
+    const QRectF edges = toDevice.mapRect(QRectF(rect()));
+    const QRect box(QPoint(qRound(edges.left()), qRound(edges.top())),
+                    QPoint(qRound(edges.right()) - 1, qRound(edges.bottom()) - 1));
+    QSize size = picture.size();
+    if (qAbs(picture.devicePixelRatio() - ratio) > 0.01)
+        size = (picture.deviceIndependentSize() * ratio).toSize();
+    const int room = std::min(box.width() - size.width(), box.height() - size.height()) / 2;
+    const int line = std::clamp(room, 1, std::max(1, static_cast<int>(ratio)));
+
+    p.setWorldTransform(toDevice.inverted());
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QColor ink = palette().color(QPalette::Text);
+    p.fillRect(QRect(box.left(), box.top(), box.width(), line), ink);
+    p.fillRect(QRect(box.left(), box.bottom() + 1 - line, box.width(), line), ink);
+    p.fillRect(QRect(box.left(), box.top(), line, box.height()), ink);
+    p.fillRect(QRect(box.right() + 1 - line, box.top(), line, box.height()), ink);
+    const QRect inside = box.adjusted(line, line, -line, -line);
+    const QPoint at(inside.left() + (inside.width() - size.width()) / 2,
+                    inside.top() + (inside.height() - size.height()) / 2);
+    p.drawPixmap(QRect(at, size), picture, picture.rect());
+    return true;
 }
 
 void BoardLabel::mousePressEvent(QMouseEvent* e)

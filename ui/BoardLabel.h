@@ -36,6 +36,10 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // A picture in a border (a die), sharp at every screen density; false
+    // where the painter is turned and the label paints as any other.
+    bool paintPictureInBorder();
+
     QString m_caption;
     bool m_border = false;
     bool m_autoSize = false;

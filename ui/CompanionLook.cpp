@@ -1,6 +1,7 @@
 #include "CompanionLook.h"
 
 #include "Design.h"
+#include "ScreenFit.h"
 
 #include <QDialog>
 
@@ -55,13 +56,14 @@ QPalette palette()
     return p;
 }
 
-void dress(QDialog& window)
+void dress(QDialog& window, QSize natural)
 {
     window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     window.setPalette(palette());
     window.setAutoFillBackground(true);
     window.setSizeGripEnabled(false);
-    window.setFixedSize(window.sizeHint());
+    QWidget* board = window.parentWidget();
+    keepOnScreen(window, board ? *board : window, natural);
 }
 
 } // namespace kwintop::companion

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPalette>
+#include <QSize>
 
 class QDialog;
 
@@ -11,8 +12,9 @@ namespace kwintop::companion {
 // role set, so that no desktop theme shows through.
 QPalette palette();
 
-// Gives a window that palette, a fixed size once it is laid out, and a
-// title bar with only a close button.
-void dress(QDialog& window);
+// Gives a window that palette, a title bar with only a close button, and
+// a fixed size: its natural one (its size hint, unless given) where the
+// board's screen has room for it, else what fits there (see ScreenFit.h).
+void dress(QDialog& window, QSize natural = QSize());
 
 } // namespace kwintop::companion

@@ -164,7 +164,8 @@ void GameOver::run()
     QString keptAs = sorted->keptAs;
 
     const int total = m_mod.TotalScore;
-    const bool fiveRolls = m_mod.RollMode == "5rolls";
+    const RollMode mode = m_mod.mode();
+    const bool fiveRolls = mode == RollMode::Five;
     m_mod.Rating = rating(total, fiveRolls);
 
     Entry entry = Entry::NotEntered;
@@ -202,7 +203,7 @@ void GameOver::run()
     HighScoreRecord record;
     record.Score = m_mod.TotalScore;
     record.Name = QString::fromStdString(m_mod.Rating);
-    record.Rolls = fiveRolls ? 5 : 3;
+    record.Rolls = static_cast<int16_t>(rollsPerTurn(mode));
     record.Date = m_today().toString(QStringLiteral("MM/dd/yy"));
     record.Time = QString::fromStdString(m_mod.GameTime);
     record.TimeQuoted = true;

@@ -1,8 +1,12 @@
 #include "Pictures.h"
 
+#include "PictureScales.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+
+#include <iterator>
 
 namespace kwintop {
 
@@ -36,13 +40,37 @@ QIcon iconOf(const QString& name)
     return icon;
 }
 
+// A die picture drawn for `ratio` device pixels to one of the design's: the
+// file of that scale, or of the next denser one, or the densest there is.
+// A scaled copy of another size would show soft pips.
+QPixmap dieFor(const QString& name, double ratio)
+{
+    const QString plain = QStringLiteral(":/pictures/%1.png").arg(name);
+    if (!QFile::exists(plain))
+        return QPixmap();
+    const double densest = PictureScales[std::size(PictureScales) - 1];
+    for (double scale : PictureScales) {
+        if (scale + 0.01 < ratio && scale != densest)
+            continue;
+        if (scale == 1.0)
+            return readPng(plain);
+        const QString path = QStringLiteral(":/pictures/%1@%2x.png").arg(name).arg(scale);
+        QPixmap pixmap = readPng(path);
+        if (pixmap.isNull())
+            break;
+        pixmap.setDevicePixelRatio(pixmap.width() / double(PictureSize));
+        return pixmap;
+    }
+    return readPng(plain);
+}
+
 } // namespace
 
 QPixmap Pictures::picture(const QString& name) const
 {
     auto read = m_read.constFind(name);
     if (read == m_read.constEnd())
-        read = m_read.insert(name, iconOf(name).pixmap(QSize(PictureSize, PictureSize)));
+        read = m_read.insert(name, dieFor(name, qApp ? qApp->devicePixelRatio() : 1.0));
     return *read;
 }
 

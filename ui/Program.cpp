@@ -129,6 +129,7 @@ void Program::attach(Board& board)
 {
     board.setExitHandler([this, &board] { exitFrom(board); });
     board.setHighScoresHandler([this, &board] { showHighScores(board); });
+    board.setTopTwentyReader([this] { return m_highScores.read(); });
     board.game().setGameOverHandler([this, &board] { gameOver(board); });
     board.menu().setStatisticsMaker([this](QWidget* window) {
         StatsSources sources{[] { return GameHistory().read(); },

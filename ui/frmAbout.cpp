@@ -3,6 +3,7 @@
 #include "CompanionLook.h"
 #include "KwintopVersion.h"
 #include "Pictures.h"
+#include "ScreenFit.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,13 +36,15 @@ frmAbout::frmAbout(QWidget* board)
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto* top = new QHBoxLayout;
+    auto* body = new QWidget(this);
+    auto* top = new QHBoxLayout(body);
+    top->setContentsMargins(0, 0, 0, 0);
     top->addWidget(icon, 0, Qt::AlignTop);
     top->addSpacing(12);
     top->addWidget(about);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 12);
-    layout->addLayout(top);
+    layout->addWidget(companion::scrolling(body));
     layout->addWidget(ok, 0, Qt::AlignRight);
 
     companion::dress(*this);

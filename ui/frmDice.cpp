@@ -143,6 +143,15 @@ QPixmap frmDice::picture(const QString& name) const
     return m_pictures.picture(name);
 }
 
+QList<QRect> frmDice::diceArea() const
+{
+    // A held die's yellow frame is part of the die.
+    QList<QRect> area = Board::diceArea();
+    for (int i = 0; i < DiceCount; ++i)
+        area << m_image[i]->geometry() << m_holdFrame[i]->geometry();
+    return area;
+}
+
 void frmDice::load()
 {
     design::centreOnScreen(*this);

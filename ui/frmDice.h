@@ -28,6 +28,7 @@ public:
     QPixmap picture(const QString& name) const;
 
     void redrawDice() override { dice(); }
+    QList<QRect> diceArea() const override;
     void clearDiceAtGameOver() override;
     void setSettingsControlsVisible(bool visible) override;
     void setNumeralColor(VbColor) override {}

@@ -1,9 +1,13 @@
 #include "frmHint.h"
 
+#include "Board.h"
+#include "ChanceEngine.h"
+#include "ChanceHint.h"
 #include "Design.h"
 #include "Game.h"
 #include "GameReview.h"
 #include "ModKwintop.h"
+#include "ScreenFit.h"
 #include "StrategyLibrary.h"
 #include "TurnAdvisor.h"
 
@@ -12,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,10 +30,6 @@ using namespace design::colors;
 
 constexpr int WindowWidth = 330; // pixels
 constexpr int Gap = 8;           // between the board and this window
-
-const char* const BoxNames[BoxCount] = {"Ones", "Twos", "Threes", "Fours", "Fives", "Sixes", "3 of Kind",
-                                         "4 of Kind", "Full House", "Sml Straight", "Lge Straight", "Kwintop",
-                                         "Chance", "Xtra Kwin"};
 
 const char* const HintNote = "A game with a hint is not entered in the top twenty.";
 
@@ -79,7 +80,7 @@ QString words(const Choice& c, const std::array<int, DiceCount>& dice, Voice voi
     const bool advice = voice == Voice::Advice;
     if (c.kind == Choice::Kind::Fill)
         return QStringLiteral("%1 %2 with %3")
-            .arg(advice ? QStringLiteral("Fill") : QStringLiteral("filled"), QLatin1String(BoxNames[c.box]),
+            .arg(advice ? QStringLiteral("Fill") : QStringLiteral("filled"), QLatin1String(BoxRules[c.box].caption),
                  points(c.points));
     if (heldCount(c) == 0)
         return advice ? QStringLiteral("Roll all five dice") : QStringLiteral("rolled all five dice");
@@ -112,7 +113,12 @@ frmHint::frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, Q
 
     design::useFixedPalette(*this, Peach, Navy);
 
-    auto* layout = new QVBoxLayout(this);
+    // The words scroll where the screen is too small for them.
+    m_content = new QWidget(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(companion::scrolling(m_content));
+    auto* layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
     auto label = [this, layout](const char* name, const QFont& font) {
@@ -142,6 +148,8 @@ frmHint::frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, Q
             m_wait->stop();
     });
 }
+
+frmHint::~frmHint() = default;
 
 void frmHint::request()
 {
@@ -202,9 +210,32 @@ bool frmHint::fillAdvice(int rollsPerTurn)
         lines << QString() << QStringLiteral("Next best: %1.").arg(words(choices[1], position.dice, Voice::Advice));
         lines << QStringLiteral("Expected final score: %1").arg(score(choices[1].expected));
     }
+    const QStringList chances = topTwentyLines(rollsPerTurn, position);
+    if (!chances.isEmpty())
+        lines << QString() << chances;
     present(QStringLiteral("Best play now"), lines.join('\n'), QLatin1String(HintNote));
     m_game.noteHintShown();
     return true;
+}
+
+QStringList frmHint::topTwentyLines(int rollsPerTurn, const TurnPosition& position)
+{
+    // A game that used unlimited rolls is never entered.
+    if (!m_topTwenty || m_mod.UnlimitedUsed)
+        return {};
+    const HighScoreList list = m_topTwenty();
+    int lowest = list[0].Score, highest = list[0].Score;
+    for (const HighScoreRecord& r : list) {
+        lowest = std::min<int>(lowest, r.Score);
+        highest = std::max<int>(highest, r.Score);
+    }
+    auto& engine = m_chances[rollsPerTurn == 5 ? 1 : 0];
+    if (!engine)
+        engine = std::make_unique<ChanceEngine>(rollsPerTurn, m_strategy.table(rollsPerTurn));
+    QStringList out;
+    for (const std::string& line : ChanceHint::lines(*engine, position, lowest, highest))
+        out << QString::fromStdString(line);
+    return out;
 }
 
 bool frmHint::fillReview()
@@ -251,28 +282,30 @@ void frmHint::present(const QString& title, const QString& body, const QString& 
     m_note->setText(note);
     m_note->setVisible(!note.isEmpty());
     // Wrapped lines: the height follows from the fixed width. The player
-    // cannot resize the window; each text gives it its size.
-    layout()->activate();
-    const int height = heightForWidth(WindowWidth);
-    setFixedSize(WindowWidth, height > 0 ? height : sizeHint().height());
+    // cannot resize the window; each text gives it its size, as far as the
+    // board's screen has room for it.
+    m_content->layout()->activate();
+    const int height = m_content->heightForWidth(WindowWidth);
+    const QSize natural(WindowWidth, height > 0 ? height : m_content->sizeHint().height());
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    setFixedSize(companion::fitted(natural, companion::room(*this, *m_board), bar));
     placeBesideBoard();
     QWidget::show();
 }
 
 void frmHint::placeBesideBoard()
 {
-    // To the right of the board, top edges level; to its left when the
-    // screen has no room on the right.
+    // Beside the board, top edges level, where the screen has room; never
+    // over the dice, their hold buttons or the roll button it talks about.
     const QRect board = m_board->frameGeometry();
     const QScreen* screen = m_board->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect(board.topLeft(), QSize(4096, 4096));
-    const QSize size = frameGeometry().size();
-    int x = board.right() + 1 + Gap;
-    if (x + size.width() > area.right() + 1)
-        x = board.left() - Gap - size.width();
-    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
-    const int y = std::clamp(board.top(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
-    move(x, y);
+    QList<QRect> dice;
+    if (const auto* b = qobject_cast<const Board*>(m_board))
+        for (const QRect& r : b->diceArea())
+            dice << QRect(m_board->mapToGlobal(r.topLeft()), r.size());
+    const QSize frame = size().grownBy(companion::frameMargins(*this, *m_board));
+    move(companion::placeBeside(board, dice, area, frame, Gap));
 }
 
 bool frmHint::event(QEvent* e)

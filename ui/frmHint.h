@@ -1,14 +1,22 @@
 #pragma once
 
+#include "HighScoreRecord.h"
+
 #include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
 
 class QLabel;
 class QTimer;
 
 namespace kwintop {
 
+class ChanceEngine;
 class Game;
 class StrategyLibrary;
+struct TurnPosition;
 struct ModKwintop;
 
 // A small window beside a board: on request, the best play for the dice as
@@ -21,6 +29,12 @@ class frmHint : public QWidget {
     Q_OBJECT
 public:
     frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, QWidget* board);
+    ~frmHint() override;
+
+    // Reads the top-twenty list as it stands; with one, the advice adds the
+    // chances of entering it.
+    using TopTwentyReader = std::function<HighScoreList()>;
+    void setTopTwentyReader(TopTwentyReader reader) { m_topTwenty = std::move(reader); }
 
     // The player asked: advice for now, or the review of a finished game.
     void request();
@@ -43,15 +57,20 @@ private:
     bool fillReview();
     void present(const QString& title, const QString& body, const QString& note);
     void placeBesideBoard();
+    QStringList topTwentyLines(int rollsPerTurn, const TurnPosition& position);
 
     Game& m_game;
     const ModKwintop& m_mod;
     StrategyLibrary& m_strategy;
     QWidget* m_board;
+    QWidget* m_content = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_body = nullptr;
     QLabel* m_note = nullptr;
     QTimer* m_wait = nullptr;
+    TopTwentyReader m_topTwenty;
+    // One for 3 and one for 5 rolls per turn, kept from hint to hint.
+    std::array<std::unique_ptr<ChanceEngine>, 2> m_chances;
 };
 
 } // namespace kwintop

@@ -1,6 +1,7 @@
 #include "frmRules.h"
 
 #include "CompanionLook.h"
+#include "ScreenFit.h"
 
 #include <QPushButton>
 #include <QTextBrowser>
@@ -26,7 +27,7 @@ frmRules::frmRules(QWidget* board)
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(rules);
+    layout->addWidget(companion::scrolling(rules));
     layout->addWidget(close, 0, Qt::AlignRight);
 
     companion::dress(*this);

@@ -309,10 +309,29 @@ void frmSplash::closeEvent(QCloseEvent* e)
 void frmSplash::paintEvent(QPaintEvent* e)
 {
     QWidget::paintEvent(e);
+    // Each line as the band its pen covers, and a band that reaches past
+    // the window's edge ends at the edge: at every scale the frame then
+    // covers the outermost device pixels too.
     QPainter p(this);
-    p.setPen(QPen(color(Navy), BorderWidth, Qt::SolidLine, Qt::FlatCap));
-    for (const LineDesign& line : Border)
-        p.drawLine(design::point(line.x1, line.y1), design::point(line.x2, line.y2));
+    const QRectF window(rect());
+    for (const LineDesign& line : Border) {
+        const QPointF from = design::point(line.x1, line.y1), to = design::point(line.x2, line.y2);
+        const qreal half = BorderWidth / 2.0;
+        QRectF band = QRectF(from, to).normalized().adjusted(-half, -half, half, half);
+        if (line.x1 == line.x2)
+            band.adjust(0, half, 0, -half); // a flat cap: no longer than the line
+        else
+            band.adjust(half, 0, -half, 0);
+        if (band.left() < window.left() + BorderWidth)
+            band.setLeft(window.left());
+        if (band.right() > window.right() - BorderWidth)
+            band.setRight(window.right());
+        if (band.top() < window.top() + BorderWidth)
+            band.setTop(window.top());
+        if (band.bottom() > window.bottom() - BorderWidth)
+            band.setBottom(window.bottom());
+        p.fillRect(band, color(Navy));
+    }
 
     // Nobody sees the dice board load, so it waits until the player sees
     // this window: right after its first paint has reached the display. A

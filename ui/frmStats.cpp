@@ -1,6 +1,7 @@
 #include "frmStats.h"
 
 #include "CompanionLook.h"
+#include "ScreenFit.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -24,10 +25,6 @@
 namespace kwintop {
 
 namespace {
-
-const char* const RowNames[15] = {"Ones", "Twos", "Threes", "Fours", "Fives", "Sixes", "3 of Kind", "4 of Kind",
-                                  "Full House", "Sml Straight", "Lge Straight", "Kwintop", "Chance", "Bonus",
-                                  "Xtra Kwin"};
 
 // The board's colours: the player in orange, best play in navy.
 const QColor PlayerColor(0xFF, 0x80, 0x00);
@@ -135,8 +132,8 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("tabModes"));
-    m_pages[0].rolls = 3;
-    m_pages[1].rolls = 5;
+    m_pages[0].mode = RollMode::Three;
+    m_pages[1].mode = RollMode::Five;
     m_tabs->addTab(makePage(m_pages[0]), QStringLiteral("&3 rolls"));
     m_tabs->addTab(makePage(m_pages[1]), QStringLiteral("&5 rolls"));
 
@@ -164,7 +161,7 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
     bottom->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
-    layout->addWidget(m_stack, 1);
+    layout->addWidget(companion::scrolling(m_stack), 1);
     layout->addLayout(bottom);
 
     m_wait = new QTimer(this);
@@ -172,13 +169,12 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
     m_wait->setInterval(WaitMs);
     connect(m_wait, &QTimer::timeout, this, &frmStats::lookForBestPlay);
 
-    companion::dress(*this);
-    setFixedSize(980, 690);
+    companion::dress(*this, QSize(980, 690));
 }
 
 QWidget* frmStats::makePage(Page& page)
 {
-    const QString n = QString::number(page.rolls);
+    const QString n = QString::number(page.rolls());
     auto* w = new QWidget;
     w->setObjectName(QStringLiteral("pageRolls") + n);
 
@@ -187,13 +183,13 @@ QWidget* frmStats::makePage(Page& page)
     page.summary->setTextInteractionFlags(Qt::TextSelectableByMouse);
     page.summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    page.boxes = new QTableWidget(15, 3, w);
+    page.boxes = new QTableWidget(BoxRowCount, 3, w);
     page.boxes->setObjectName(QStringLiteral("tblBoxes") + n);
     page.boxes->setHorizontalHeaderLabels(
         {QStringLiteral("Your mean"), QStringLiteral("Best play"), QStringLiteral("Zeros")});
     QStringList rows;
-    for (const char* name : RowNames)
-        rows << QString::fromLatin1(name);
+    for (int r = 0; r < BoxRowCount; ++r)
+        rows << QString::fromLatin1(rowCaption(r));
     page.boxes->setVerticalHeaderLabels(rows);
     page.boxes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     page.boxes->setSelectionMode(QAbstractItemView::NoSelection);
@@ -203,10 +199,10 @@ QWidget* frmStats::makePage(Page& page)
     page.boxes->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     page.boxes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     page.boxes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    page.boxes->setFixedHeight(21 * 15 + page.boxes->horizontalHeader()->sizeHint().height() + 4);
+    page.boxes->setFixedHeight(21 * BoxRowCount + page.boxes->horizontalHeader()->sizeHint().height() + 4);
     page.boxes->setToolTip(QStringLiteral(" Each box: your mean, best play's mean, and how often you scored 0 "
                                           "there (for the bonus: how often you missed it) "));
-    for (int r = 0; r < 15; ++r)
+    for (int r = 0; r < BoxRowCount; ++r)
         for (int c = 0; c < 3; ++c) {
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -269,7 +265,7 @@ bool frmStats::bestPlayPending() const
 void frmStats::lookForBestPlay()
 {
     for (int i = 0; i < 2; ++i) {
-        if (m_waitedFor[i] && m_sources.bestPlay && m_sources.bestPlay(m_pages[i].rolls)) {
+        if (m_waitedFor[i] && m_sources.bestPlay && m_sources.bestPlay(m_pages[i].rolls())) {
             fill();
             return;
         }
@@ -293,10 +289,10 @@ void frmStats::fill()
     m_unwritten->setVisible(unwritten > 0);
     for (int i = 0; i < 2; ++i) {
         Page& page = m_pages[i];
-        const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(page.rolls) : nullptr;
-        const bool failed = !best && m_sources.bestPlayFailed && m_sources.bestPlayFailed(page.rolls);
+        const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(page.rolls()) : nullptr;
+        const bool failed = !best && m_sources.bestPlayFailed && m_sources.bestPlayFailed(page.rolls());
         m_waitedFor[i] = !best && !failed;
-        fillPage(page, statsFor(m_history, page.rolls == 3 ? "3" : "5"), best, failed);
+        fillPage(page, statsFor(m_history, form(page.mode).history), best, failed);
     }
     if (bestPlayPending() && isVisible())
         m_wait->start();
@@ -311,7 +307,7 @@ void frmStats::fillPage(Page& page, const ModeStats& s, const BestPlayFigures* b
     if (s.games == 0) {
         page.summary->setText(QStringLiteral("<p><b>No games with %1 rolls a turn yet.</b></p>"
                                              "<p>Best play's mean: %2</p>")
-                                  .arg(page.rolls)
+                                  .arg(page.rolls())
                                   .arg(bestMean));
     } else {
         page.summary->setText(
@@ -331,7 +327,7 @@ void frmStats::fillPage(Page& page, const ModeStats& s, const BestPlayFigures* b
                 .arg(bestMean));
     }
 
-    for (int r = 0; r < 15; ++r) {
+    for (int r = 0; r < BoxRowCount; ++r) {
         page.boxes->item(r, 0)->setText(s.games ? figure(s.boxMean[r]) : QStringLiteral("-"));
         page.boxes->item(r, 1)->setText(best ? figure(best->boxMeans[r]) : failed ? QStringLiteral("-") : QStringLiteral("..."));
         page.boxes->item(r, 2)->setText(s.games ? QStringLiteral("%1%").arg(figure(100 * s.zeroShare[r], 0))

@@ -62,7 +62,8 @@ protected:
 
 private:
     struct Page {
-        int rolls = 3;
+        RollMode mode = RollMode::Three;
+        int rolls() const { return rollsPerTurn(mode); }
         QLabel* summary = nullptr;
         QLabel* note = nullptr;
         QTableWidget* boxes = nullptr;

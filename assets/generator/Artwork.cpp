@@ -83,42 +83,45 @@ DieLook Artwork::blueDie()
     return {QColor(0x36, 0x6c, 0xe0), QColor(0x16, 0x3c, 0xa4), QColor(0x08, 0x1a, 0x5c), QColor(0xff, 0xff, 0xff)};
 }
 
-QImage Artwork::dieFace(const DieLook& look, int pips, int scale)
+QImage Artwork::dieFace(const DieLook& look, int pips, double scale)
 {
-    QImage image = blankImage(designSize * scale);
+    // Drawn in the scale's own pixels rather than scaled from the design, so
+    // that the outline and the pips fall on whole pixels at 1.25 and 1.5 too.
+    const int size = static_cast<int>(std::lround(designSize * scale));
+    QImage image = blankImage(size);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(scale, scale);
-    drawDie(p, QRectF(0, 0, designSize, designSize), look, pips);
+    drawDie(p, QRectF(0, 0, size, size), look, pips, std::max(1.0, std::round(scale)));
     p.end();
     return image;
 }
 
-QImage Artwork::gameOver(int scale)
+QImage Artwork::gameOver(double scale)
 {
-    const int size = designSize * scale;
+    const int size = static_cast<int>(std::lround(designSize * scale));
+    const qreal line = std::max(1.0, std::round(scale));
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
-    p.setPen(QPen(QColor(0x6c, 0x70, 0x80), scale));
+    p.setPen(QPen(QColor(0x6c, 0x70, 0x80), line));
     p.setBrush(Qt::NoBrush);
-    const qreal half = scale / 2.0;
-    p.drawRect(QRectF(half, half, size - scale, size - scale));
+    const qreal half = line / 2.0;
+    p.drawRect(QRectF(half, half, size - line, size - line));
 
     // The two words are centred as capitals: neither has a descender, so the
     // cap height, not the font's line height, decides what looks centred.
     QFont font(QStringLiteral("Liberation Sans"));
     font.setBold(true);
-    font.setPixelSize(13 * scale);
+    font.setPixelSize(static_cast<int>(std::lround(13 * scale)));
     font.setHintingPreference(QFont::PreferFullHinting);
     p.setFont(font);
     p.setPen(QColor(0xd0, 0x00, 0x00));
     const QFontMetricsF metrics(font);
     const qreal cap = std::round(metrics.capHeight());
-    const qreal gap = 4 * scale;
+    const qreal gap = std::round(4 * scale);
     const qreal top = std::round((size - 2 * cap - gap) / 2);
     const QString words[] = {QStringLiteral("Game"), QStringLiteral("Over")};
     for (int line = 0; line < 2; ++line) {

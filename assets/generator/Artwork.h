@@ -14,8 +14,10 @@ struct DieLook {
 };
 
 // Draws the game's pictures. Every picture is designed on a 40 x 40 grid (the
-// icon on its own grid) and rendered at an integer scale, so the 1x and 2x
-// files show exactly the same drawing.
+// icon on its own grid) and drawn for each scale a screen may have, straight
+// onto that scale's pixels: outlines a whole number of pixels wide, pips
+// centred on pixel corners with even diameters, so each size is as sharp as
+// the 1x one.
 class Artwork {
 public:
     static DieLook whiteDie();
@@ -23,10 +25,10 @@ public:
     static DieLook blueDie();
 
     // A die face showing `pips` (1 to 6; 0 draws a blank die), 40*scale pixels square.
-    static QImage dieFace(const DieLook& look, int pips, int scale);
+    static QImage dieFace(const DieLook& look, int pips, double scale);
 
     // A white square reading "Game" over "Over" in red, 40*scale pixels square.
-    static QImage gameOver(int scale);
+    static QImage gameOver(double scale);
 
     // The program icon, `size` pixels square.
     static QImage icon(int size);

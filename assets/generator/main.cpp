@@ -1,9 +1,11 @@
 // Draws every picture of the game into a folder, reproducibly:
 //   kwintop_artwork <folder>
-// writes <folder>/pictures/<name>.png and <name>@2x.png for each die picture,
+// writes <folder>/pictures/<name>.png, and <name>@1.25x.png, @1.5x, @1.75x,
+// @2x and @3x for the screens of higher density, for each die picture,
 // the 32 x 32 window icon <folder>/pictures/kwintop.png (and @2x), and the desktop icons
 // <folder>/icons/<n>/kwintop.png.
 #include "Artwork.h"
+#include "PictureScales.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -61,8 +63,9 @@ int main(int argc, char* argv[])
     const char* faces[] = {"One", "Two", "Three", "Four", "Five", "Six"};
 
     bool ok = true;
-    for (int scale : {1, 2}) {
-        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
+    for (double scale : kwintop::PictureScales) {
+        const QString suffix =
+            scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale);
         for (const auto& set : sets) {
             for (int pips = 1; pips <= 6; ++pips) {
                 const QString name = QStringLiteral("img%1%2").arg(QLatin1String(set.letter), QLatin1String(faces[pips - 1]));

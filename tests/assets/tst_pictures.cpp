@@ -1,3 +1,4 @@
+#include "PictureScales.h"
 #include "Pictures.h"
 
 #include <QtTest>
@@ -65,6 +66,15 @@ int blobs(const QImage& image, Tone wanted)
     return count;
 }
 
+// The file of each density a die picture is drawn for.
+QStringList densities()
+{
+    QStringList suffixes;
+    for (double scale : kwintop::PictureScales)
+        suffixes << (scale == 1 ? QStringLiteral(".png") : QStringLiteral("@%1x.png").arg(scale));
+    return suffixes;
+}
+
 } // namespace
 
 class TestPictures : public QObject {
@@ -75,6 +85,7 @@ private slots:
     void dieFaceShowsItsColourAndPips_data();
     void dieFaceShowsItsColourAndPips();
     void gameOverIsWhiteWithRedWordsOnTwoLines();
+    void everyDensityIsDrawnSharp();
 };
 
 void TestPictures::loadsAtItsOwnSize_data()
@@ -158,20 +169,20 @@ void TestPictures::dieFaceShowsItsColourAndPips()
     QFETCH(int, body);
     QFETCH(int, pip);
 
-    for (const QString& suffix : {QStringLiteral(".png"), QStringLiteral("@2x.png")}) {
+    for (const QString& suffix : densities()) {
         const QImage image(path(name, suffix));
         QVERIFY2(!image.isNull(), qPrintable(path(name, suffix)));
-        const int s = image.width() / 40;
+        const double s = image.width() / 40.0;
         // Mid-top of the face, between the pips of every face.
-        QCOMPARE(int(tone(image.pixel(20 * s, 5 * s))), body);
-        QCOMPARE(int(tone(image.pixel(20 * s, 35 * s))), body);
+        QCOMPARE(int(tone(image.pixel(qRound(20 * s), qRound(5 * s)))), body);
+        QCOMPARE(int(tone(image.pixel(qRound(20 * s), qRound(35 * s)))), body);
         QCOMPARE(blobs(image, Tone(pip)), pips);
     }
 }
 
 void TestPictures::gameOverIsWhiteWithRedWordsOnTwoLines()
 {
-    for (const QString& suffix : {QStringLiteral(".png"), QStringLiteral("@2x.png")}) {
+    for (const QString& suffix : densities()) {
         const QImage image = QImage(path(QStringLiteral("imgOver"), suffix)).convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!image.isNull());
         const int size = image.width();
@@ -193,6 +204,27 @@ void TestPictures::gameOverIsWhiteWithRedWordsOnTwoLines()
         QVERIFY(redRows[1] >= size / 5);
         QVERIFY(!inkBetween);
         QCOMPARE(tone(image.pixel(size / 2, 2 * size / 40)), Tone::White);
+    }
+}
+
+// Each density is drawn on its own pixels, not scaled from another: its size
+// is 40 times the density, and the pips have hard edges (a pip's row holds
+// nothing between the body's and the pip's colours but a pixel or two of
+// smoothing on each side).
+void TestPictures::everyDensityIsDrawnSharp()
+{
+    for (const QString& suffix : densities()) {
+        const QImage image = QImage(path(QStringLiteral("imgWOne"), suffix)).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!image.isNull(), qPrintable(suffix));
+        const int size = image.width();
+        QCOMPARE(size % 5, 0);
+        const int middle = size / 2;
+        int blurred = 0; // pixels neither body nor pip along the middle row
+        for (int x = size / 4; x < 3 * size / 4; ++x) {
+            const Tone t = tone(image.pixel(x, middle));
+            blurred += t != Tone::White && t != Tone::Navy;
+        }
+        QVERIFY2(blurred <= 4, qPrintable(QStringLiteral("%1: %2 soft pixels").arg(suffix).arg(blurred)));
     }
 }
 

@@ -269,17 +269,20 @@ def origin(window):
 
 
 def find_at(window, role, place):
-    """The control of that role whose top-left corner stands at the design's
-    place (twips, from the window's top-left), within a pixel."""
+    """The control of that role (an Atspi.Role) whose top-left corner stands
+    at the design's place (twips, from the window's top-left), within a pixel.
+    Roles are compared as a screen reader compares them, by value: their names
+    differ between releases of the AT-SPI library (2.46 calls a push button
+    "push button", 2.56 "button")."""
     ox, oy = origin(window)
     x, y = ox + px(place[0]), oy + px(place[1])
     for a in descendants(window):
-        if a.get_role_name() != role:
+        if a.get_role() != role:
             continue
         e = a.get_extents(Atspi.CoordType.SCREEN)
         if abs(e.x - x) <= 1 and abs(e.y - y) <= 1:
             return a
-    raise AssertionError("no %s at %s" % (role, place))
+    raise AssertionError("no %s at %s" % (Atspi.role_get_name(role), place))
 
 
 # ---- where a Wayland window is on the screen ---------------------------------------
@@ -402,7 +405,7 @@ class Run:
     def board(self):
         """The board that is up, and whether it is the dice board."""
         w = wait_for("a board", lambda: self.screen.window(VERSION_CAPTION), timeout=20)
-        dice = any(a.get_role_name() == "radio button" for a in descendants(w))
+        dice = any(a.get_role() == Atspi.Role.RADIO_BUTTON for a in descendants(w))
         return w, dice
 
     def exit(self, board, design):
@@ -427,8 +430,8 @@ def play_whole_game(run, board, design, warning_on):
     """Commits the first open box every turn until the game is over; returns
     the name prompt's title and text. Each zero-score question is answered
     with Enter (OK)."""
-    buttons = [find_at(board, "push button", place) for place in design.box_buttons]
-    labels = [find_at(board, "label", place) for place in design.score_labels]
+    buttons = [find_at(board, Atspi.Role.PUSH_BUTTON, place) for place in design.box_buttons]
+    labels = [find_at(board, Atspi.Role.LABEL, place) for place in design.score_labels]
     questions = 0
     for _ in range(40):
         open_boxes = [b for b in range(14) if enabled(buttons[b])]
@@ -458,7 +461,7 @@ def play_whole_game(run, board, design, warning_on):
             outcome = settled()
         if outcome in ("New High Score", "New Top Twenty Score"):
             prompt = run.screen.window(outcome)
-            text = "\n".join(a.get_name() for a in descendants(prompt) if a.get_role_name() == "label")
+            text = "\n".join(a.get_name() for a in descendants(prompt) if a.get_role() == Atspi.Role.LABEL)
             return outcome, text, questions
     raise AssertionError("the game did not end")
 
@@ -546,7 +549,7 @@ def maximise_board(run, board):
 
 
 def board_clock(board):
-    return find_at(board, "label", Design(True).clock).get_name()
+    return find_at(board, Atspi.Role.LABEL, Design(True).clock).get_name()
 
 
 def game_run(program, display, root, number, config, start_list, right_press, name):
@@ -572,8 +575,8 @@ def game_run(program, display, root, number, config, start_list, right_press, na
             maximise_board(run, board)
 
         # The settings the player changes before the game.
-        warning = find_at(board, "check box", design.warning[:2])
-        sound = find_at(board, "check box", design.sound[:2])
+        warning = find_at(board, Atspi.Role.CHECK_BOX, design.warning[:2])
+        sound = find_at(board, Atspi.Role.CHECK_BOX, design.sound[:2])
         if dice:
             press(*centre(board, design.blue))
             press(*centre(board, design.sound))
@@ -588,8 +591,8 @@ def game_run(program, display, root, number, config, start_list, right_press, na
         answer_prompt_and_close_list(run, title, name)
         today = datetime.date.today()
 
-        total_text = find_at(board, "label", design.total).get_name().strip()
-        clock = find_at(board, "label", design.clock).get_name()
+        total_text = find_at(board, Atspi.Role.LABEL, design.total).get_name().strip()
+        clock = find_at(board, Atspi.Role.LABEL, design.clock).get_name()
         check(total_text.isdigit(), "the total reads %r" % total_text)
         total = int(total_text)
         print("run %d: %s board, total %d in %s, %d zero-score question(s)"
@@ -625,7 +628,7 @@ def countdown_run(program, display, root, config):
     try:
         splash = run.splash()
         shown = time.monotonic()
-        count = find_at(splash, "label", SPLASH_COUNT)
+        count = find_at(splash, Atspi.Role.LABEL, SPLASH_COUNT)
         seen = []
 
         def board_up():

@@ -41,11 +41,27 @@ desktop=$prefix/share/applications/$app_id.desktop
 metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
 # Pedantic hints may stay (the id's capital letter is the desktop file name's);
-# errors, warnings and infos may not.
-out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
-! grep -q '^[EWI]:' <<<"$out" || fail "appstreamcli validate --pedantic: $out"
+# errors, warnings and infos may not, but for two findings, each with its
+# reason:
+# - url-homepage-missing (AppStream 1.0, Debian 13): Kwintop has no public web
+#   site, and an address that leads nowhere would mislead a software centre's
+#   reader more than none (the package's lintian override says the same);
+# - unknown-tag developer (AppStream 0.16, Debian 12): the developer element
+#   is AppStream 1.0's, which asks for it; the older validator does not know it.
+accepted=': (url-homepage-missing|unknown-tag developer)$'
+appstream_check() {
+  local what=$1 out status=0 bad
+  shift
+  out=$(appstreamcli "$@" 2>&1) || status=$?
+  bad=$(grep -E '^ *[EWI]:' <<<"$out" | grep -Ev "$accepted" || true)
+  [ -z "$bad" ] || fail "appstreamcli $what: $bad"
+  # A failure with nothing but accepted findings is theirs; one without any
+  # finding is something else (an unreadable file, a broken tree).
+  [ "$status" -eq 0 ] || grep -qE '^ *[EW]:' <<<"$out" || fail "appstreamcli $what: $out"
+}
+appstream_check "validate --pedantic" validate --pedantic --no-net "$metainfo"
 # The tree as a software centre reads it: metadata, desktop entry and icon together.
-appstreamcli validate-tree --no-net "$prefix" >/dev/null || fail "appstreamcli validate-tree"
+appstream_check validate-tree validate-tree --no-net "$prefix"
 # By its full path, so the entry starts without the prefix's bin/ on PATH.
 grep -qxF "Exec=$prefix/bin/kwintop" "$desktop" || fail "the desktop entry does not run the installed command: $(grep ^Exec= "$desktop")"
 grep -qx 'StartupWMClass=io.github.kwintop.Kwintop' "$desktop" || fail "the desktop entry does not name the windows' class"

@@ -1,4 +1,6 @@
 #include "BoardEnvironment.h"
+#include "ChanceEngine.h"
+#include "ChanceHint.h"
 #include "StrategyLibrary.h"
 #include "TurnAdvisor.h"
 #include "frmDice.h"
@@ -68,6 +70,8 @@ private slots:
     void fiveRollsHaveTheirOwnAdvice();
     void reviewOfTheGame_data();
     void reviewOfTheGame();
+    void chancesOfTheTopTwenty_data();
+    void chancesOfTheTopTwenty();
 
 private:
     // A library that hands out copies of the tables made once for the run.
@@ -380,6 +384,78 @@ void TestHint::reviewOfTheGame()
         "^Turn \\d+, after roll 1: you filled [^;]+ with \\d+ points?; best was to [^.]+\\. Cost \\d+\\.\\d\\d points\\.$"));
     QVERIFY2(choice.match(lines[4]).hasMatch(), qPrintable(lines[4]));
     QVERIFY2(choice.match(lines[6]).hasMatch(), qPrintable(lines[6]));
+}
+
+void TestHint::chancesOfTheTopTwenty_data()
+{
+    QTest::addColumn<bool>("dice");
+    QTest::addColumn<bool>("unlimitedUsed");
+    QTest::newRow("numbers board") << false << false;
+    QTest::newRow("dice board") << true << false;
+    QTest::newRow("unlimited rolls used in the game") << false << true;
+}
+
+void TestHint::chancesOfTheTopTwenty()
+{
+    QFETCH(bool, dice);
+    QFETCH(bool, unlimitedUsed);
+    // Eleven boxes filled with the mouse, 4 of Kind and Chance left, and
+    // 3 4 5 4 5 thrown for the last turns: 214 points so far.
+    auto board = open(dice, {1, 1, 1, 2, 3});
+    const std::initializer_list<int> throws[] = {{2, 2, 2, 5, 6}, {3, 3, 3, 1, 1}, {4, 4, 4, 1, 1},
+                                                 {5, 5, 5, 1, 1}, {6, 6, 6, 1, 1}, {6, 6, 6, 2, 1},
+                                                 {2, 2, 3, 3, 3}, {1, 2, 3, 4, 6}, {2, 3, 4, 5, 6},
+                                                 {1, 2, 3, 4, 6}, {3, 4, 5, 4, 5}};
+    const char* const boxes[] = {"cmdOnes", "cmdTwos", "cmdThrees", "cmdFours", "cmdFives", "cmdSixes",
+                                 "cmd3ofKind", "cmdFullHouse", "cmdSmlStraight", "cmdLgeStraight", "cmdKwintop"};
+    for (int i = 0; i < 11; ++i) {
+        m_env->random.queueRoll(throws[i], std::array<bool, DiceCount>{});
+        press(board.get(), boxes[i]);
+    }
+    QCOMPARE(m_env->mod.TotalScore, int16_t(214));
+    m_env->mod.UnlimitedUsed = unlimitedUsed;
+
+    // The list as it stands when the hint opens: 236 to enter, 274 to
+    // beat the highest.
+    HighScoreList list{};
+    for (int i = 0; i < HighScoreCount; ++i)
+        list[i].Score = static_cast<int16_t>(273 - 2 * i);
+    int reads = 0;
+    board->setTopTwentyReader([&] {
+        ++reads;
+        return list;
+    });
+    frmHint* window = hint(board.get());
+    QVERIFY(window);
+    const QString body = text(window, "lblHintBody");
+    QVERIFY2(body.startsWith(QLatin1String("2 rolls left.\n\nBest: ")), qPrintable(body));
+    if (unlimitedUsed) {
+        QVERIFY2(!body.contains(QLatin1String("top twenty")), qPrintable(body));
+        return;
+    }
+    QCOMPARE(reads, 1);
+    ChanceEngine engine(3, m_three.get());
+    QStringList expected;
+    for (const std::string& line :
+         ChanceHint::lines(engine, TurnPosition::of(board->game().state(), m_env->mod.TotalScore), 235, 273))
+        expected << QString::fromStdString(line);
+    QCOMPARE(expected.size(), 2);
+    QVERIFY(expected[0].startsWith(QLatin1String("To enter the top twenty you need 22 more points. Best chance: ")));
+    QVERIFY(expected[1].startsWith(QLatin1String("For a new highest score you need 60 more points.")));
+    QVERIFY2(body.endsWith(QLatin1String("\n\n") + expected.join('\n')), qPrintable(body));
+    // The window has grown to show every wrapped line.
+    const auto* label = control<QLabel>(window, QStringLiteral("lblHintBody"));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+
+    // The list is read again at the next hint: someone else's game may
+    // have entered it meanwhile.
+    list.fill(HighScoreRecord{});
+    press(board.get(), "cmdRoll", Qt::RightButton);
+    window = hint(board.get());
+    QCOMPARE(reads, 2);
+    QVERIFY2(text(window, "lblHintBody").endsWith(QLatin1String("The top twenty has a free place: any score enters.\n"
+                                                                "Any score is a new highest score.")),
+             qPrintable(text(window, "lblHintBody")));
 }
 
 QTEST_MAIN(TestHint)

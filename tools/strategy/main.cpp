@@ -1,6 +1,8 @@
 // kwintop-strategy: the expected final score of the best play, and games
 // played by it through the rules engine.
 #include "BestPlay.h"
+#include "ChanceQuery.h"
+#include "GameState.h"
 #include "StrategyPlayer.h"
 #include "StrategyTable.h"
 
@@ -27,12 +29,18 @@ const char* const Usage =
     "through the game's own rules with the best play, and prints their mean,\n"
     "its standard error and the largest score seen. With --boxes, also prints\n"
     "what the best play scores on average in every box, the bonus and the\n"
-    "extra box, worked out exactly from the table.\n";
-
-// The boxes as the boards caption them, then the bonus and the extra box.
-const char* const BoxCaptions[15] = {"Ones", "Twos", "Threes", "Fours", "Fives", "Sixes", "3 of Kind", "4 of Kind",
-                                     "Full House", "Sml Straight", "Lge Straight", "Kwintop", "Chance", "Bonus",
-                                     "Xtra Kwin"};
+    "extra box, worked out exactly from the table.\n"
+    "\n"
+    "       kwintop-strategy [--rolls 3|5] --need N --open \"BOX,BOX...\" [--upper TOTAL]\n"
+    "                        [--xtra] [--roll K --dice \"D D D D D\"]\n"
+    "\n"
+    "Works out the greatest chance of scoring at least N more points by the end\n"
+    "of the game, from a position with at most 7 boxes open: the boxes by their\n"
+    "captions (Ones ... Chance, Kwintop), the Part I total so far, whether the\n"
+    "extra box is open, and K rolls made in this turn with these dice (without\n"
+    "--roll, before the next turn's first roll). Prints the best chance, each\n"
+    "move with its chance, best first, and the chance of the best play for the\n"
+    "expected score.\n";
 
 bool number(const char* text, long long& out)
 {
@@ -54,6 +62,9 @@ double mebibytes(std::size_t bytes)
 
 int main(int argc, char* argv[])
 {
+    if (asksForChance(argc, argv))
+        return chanceQuery(argc, argv, stdout, stderr);
+
     std::vector<int> modes{3, 5};
     long long games = 0;
     long long seed = 20240611;
@@ -96,8 +107,8 @@ int main(int argc, char* argv[])
 
         if (boxes) {
             const auto figures = bestPlayFigures(*table, 0, 0);
-            for (int box = 0; box < 15; ++box)
-                std::printf("box %s: %.4f\n", BoxCaptions[box], figures->boxMeans[box]);
+            for (int row = 0; row < BoxRowCount; ++row)
+                std::printf("box %s: %.4f\n", rowCaption(row), figures->boxMeans[row]);
             std::fflush(stdout);
         }
 
