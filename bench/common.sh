@@ -7,7 +7,8 @@ build=$src/build/bench
 
 "$src/scripts/ensure-deps.sh" bench
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DKWINTOP_BENCH=ON >/dev/null
-cmake --build "$build" >/dev/null
+# A script that needs only some of the build names them in $bench_targets.
+cmake --build "$build" ${bench_targets:+--target $bench_targets} >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=

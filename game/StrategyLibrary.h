@@ -3,13 +3,10 @@
 #include "BestPlay.h"
 #include "StrategyTable.h"
 
-#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace kwintop {
 
@@ -33,7 +30,14 @@ public:
     StrategyLibrary();
     // An empty solver or maker stands for the default one.
     explicit StrategyLibrary(Solver solver, FiguresMaker figures = {});
-    ~StrategyLibrary(); // stops work in progress and waits for its thread
+    // Stops work in progress. Threads at the ordinary priority are waited
+    // for; they see the stop at once. The one at the lowest priority is not:
+    // on a busy machine it may get no processor time for seconds, and a
+    // program that waited for it would outlive its windows by as much. It
+    // keeps what it works on alive by itself and ends when it next runs,
+    // or with the process; it writes nothing that a sudden end could leave
+    // half done (the cache file is replaced whole, by a rename).
+    ~StrategyLibrary();
     StrategyLibrary(const StrategyLibrary&) = delete;
     StrategyLibrary& operator=(const StrategyLibrary&) = delete;
 
@@ -62,37 +66,18 @@ public:
     bool figuresFailed(int rollsPerTurn) const;
 
 private:
-    enum class Stage { NotAsked, Working, Ready, Failed };
-    struct Job {
-        int rolls;
-        bool figures;
-    };
-    static int slot(int rollsPerTurn) { return rollsPerTurn == 5 ? 1 : 0; }
-    // Both under the lock. Tables go before figures in the queue.
-    void queueTable(int rollsPerTurn);
-    void queueFigures(int rollsPerTurn);
-    void startThread(bool lowest);
-    void work(bool lowest);
-    void hurry(int rollsPerTurn);
+    // Everything the threads share, made at the first request and held by
+    // each thread as long as it runs.
+    struct Core;
+    Core* core(); // made when missing; nothing when there is no memory for it
+    Core* madeCore() const;
+    static void work(std::shared_ptr<Core> core, bool lowest);
+    static void hurry(std::shared_ptr<Core> core, int rollsPerTurn);
 
     Solver m_solver;
     FiguresMaker m_figuresMaker;
-    mutable std::mutex m_mutex;
-    std::array<Stage, 2> m_stage{Stage::NotAsked, Stage::NotAsked};
-    std::array<Stage, 2> m_figuresStage{Stage::NotAsked, Stage::NotAsked};
-    std::array<std::unique_ptr<StrategyTable>, 2> m_tables;
-    std::array<std::unique_ptr<BestPlayFigures>, 2> m_figures;
-    std::vector<Job> m_queue; // empty until asked: no allocation before
-    bool m_running = false;
-    bool m_lowest = false; // the thread at work runs at the lowest priority
-    bool m_prepared = false;
-    std::atomic<bool> m_cancel{false};
-    // Stops the background's solve of a table once it has been worked out
-    // beside it, and everything when the library goes.
-    std::array<std::atomic<bool>, 2> m_stop{};
-    std::thread m_thread;
-    std::array<bool, 2> m_hurrying{false, false};
-    std::array<std::thread, 2> m_hurry;
+    mutable std::mutex m_making;
+    std::shared_ptr<Core> m_core;
 };
 
 } // namespace kwintop

@@ -36,7 +36,7 @@ test_pkgs=(
   build-essential debhelper dpkg-dev fakeroot lintian
 )
 bench_pkgs=(
-  xvfb libx11-dev libxtst-dev libxdamage-dev valgrind time
+  xvfb libx11-dev libxtst-dev libxdamage-dev valgrind time xdotool
 )
 
 want=("${build_pkgs[@]}")

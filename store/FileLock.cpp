@@ -37,7 +37,7 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-FileLock::FileLock(const std::string& path, std::chrono::milliseconds patience)
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds patience, const std::atomic<bool>* stop)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
@@ -61,7 +61,7 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds patience)
                 m_held = true;
                 return;
             }
-            if (std::chrono::steady_clock::now() >= deadline) {
+            if (std::chrono::steady_clock::now() >= deadline || (stop && *stop)) {
                 m_lockPath.clear();
                 ::close(m_fd);
                 m_fd = -1;

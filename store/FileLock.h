@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 
@@ -17,12 +18,13 @@ namespace kwintop::namedfile {
 // there), the folder itself is locked instead: nothing can be renamed into
 // such a folder, so every game writes there in place.
 //
-// The wait is bounded: a hold that cannot be had within `patience` is not
-// taken, and the caller treats it as a failed write. A file system without
+// The wait is bounded: a hold that cannot be had within `patience` (or
+// before `stop`, when given, turns true) is not taken, and the caller treats
+// it as a failed write. A file system without
 // locks at all is written as before, unlocked.
 class FileLock {
 public:
-    FileLock(const std::string& path, std::chrono::milliseconds patience);
+    FileLock(const std::string& path, std::chrono::milliseconds patience, const std::atomic<bool>* stop = nullptr);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

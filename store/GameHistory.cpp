@@ -9,11 +9,14 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,6 +131,46 @@ const BoxValues& boxValues()
     return values;
 }
 
+// Adds `bytes` at the end of the file, which is `size` bytes long and held
+// under our lock: all of them, or none. A write cut off part-way (a full
+// disk, the file-size limit, an error of the device) is taken back by
+// cutting the file to its old length. No signal may end the program between
+// the first byte and that cut; one that comes meanwhile waits until after
+// it. A write past the size limit is not even tried: it would raise
+// SIGXFSZ, which ends a program that has not set it aside.
+bool appendWhole(int fd, off_t size, std::string_view bytes)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && static_cast<rlim_t>(size) + bytes.size() > limit.rlim_cur)
+        return false;
+
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    const bool blocked = ::pthread_sigmask(SIG_BLOCK, &all, &before) == 0;
+    bool ok = true;
+    std::string_view rest = bytes;
+    while (ok && !rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    // What the device has not taken yet may still fail; it is asked now,
+    // while the file can still be cut back.
+    ok = ok && ::fdatasync(fd) == 0;
+    if (!ok) {
+        while (::ftruncate(fd, size) != 0 && errno == EINTR) {
+        }
+    }
+    if (blocked)
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return ok;
+}
+
 } // namespace
 
 GameHistory::GameHistory(std::string path)
@@ -216,8 +259,8 @@ bool GameHistory::append(const HistoryRecord& record) const
     if (st.st_size == 0) {
         bytes = std::string(Header) + '\n';
     } else {
-        // A line cut short (a full disk, a crash) is left as it is, but ours
-        // must not run on from it.
+        // A line cut short by someone else (another program, a crash) is left
+        // as it is, but ours must not run on from it.
         char last = '\n';
         if (::pread(fd.get(), &last, 1, st.st_size - 1) != 1)
             return false;
@@ -225,17 +268,7 @@ bool GameHistory::append(const HistoryRecord& record) const
             bytes = "\n";
     }
     bytes += line(record) + '\n';
-
-    std::string_view rest = bytes;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(fd.get(), rest.data(), rest.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        rest.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return ::close(fd.release()) == 0;
+    return appendWhole(fd.get(), st.st_size, bytes) && ::close(fd.release()) == 0;
 }
 
 std::vector<HistoryRecord> GameHistory::read() const

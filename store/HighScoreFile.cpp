@@ -342,6 +342,14 @@ HighScoreFile::HighScoreFile(QDir dir, std::chrono::milliseconds lockPatience)
 {
 }
 
+HighScoreFile HighScoreFile::waitingUpTo(std::chrono::milliseconds patience, const std::atomic<bool>* stop) const
+{
+    HighScoreFile file = *this;
+    file.m_lockPatience = patience;
+    file.m_stop = stop;
+    return file;
+}
+
 QString HighScoreFile::path(const char* name) const
 {
     return m_dir.filePath(QString::fromLatin1(name));
@@ -421,19 +429,19 @@ void HighScoreFile::whileHeld() const
 
 bool HighScoreFile::write(const HighScoreList& list) const
 {
-    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience);
+    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience, m_stop);
     return lock.held() && textfile::replaceWhole(path(ListFileName), layout(list, TimeForm::Quoted));
 }
 
 bool HighScoreFile::writeBackup(const HighScoreList& list) const
 {
-    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience);
+    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience, m_stop);
     return lock.held() && textfile::replaceWhole(path(BackupFileName), layout(list, TimeForm::Quoted));
 }
 
 bool HighScoreFile::SortHighScores(HighScoreList* sorted, QString* keptAs) const
 {
-    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience);
+    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience, m_stop);
     if (!lock.held())
         return false;
     const Snapshot now = load();
@@ -459,7 +467,7 @@ bool HighScoreFile::SortHighScores(HighScoreList* sorted, QString* keptAs) const
 
 HighScoreFile::Entry HighScoreFile::enter(const HighScoreRecord& record, HighScoreList* now, QString* keptAs) const
 {
-    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience);
+    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience, m_stop);
     if (!lock.held())
         return Entry::Failed;
     // The list as it stands now, not as it stood when the game ended: another
@@ -493,7 +501,7 @@ HighScoreFile::Entry HighScoreFile::enter(const HighScoreRecord& record, HighSco
 
 bool HighScoreFile::reset(QString* keptAs) const
 {
-    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience);
+    const namedfile::FileLock lock(nativePath(ListFileName), m_lockPatience, m_stop);
     if (!lock.held())
         return false;
     const Snapshot current = load();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -33,6 +34,10 @@ public:
 
     // QDir() is the current directory at the time of each operation.
     explicit HighScoreFile(QDir dir = QDir(), std::chrono::milliseconds lockPatience = LockPatience);
+
+    // The same list, whose changes wait up to `patience` for another game
+    // to finish with it, or until `stop` turns true.
+    HighScoreFile waitingUpTo(std::chrono::milliseconds patience, const std::atomic<bool>* stop) const;
 
     // Whether there is a list to read: something at the name that cannot be
     // read (see NamedFile) counts as no file.
@@ -86,6 +91,7 @@ private:
 
     QDir m_dir;
     std::chrono::milliseconds m_lockPatience;
+    const std::atomic<bool>* m_stop = nullptr;
     std::function<void()> m_whileHeld;
 };
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -215,6 +216,45 @@ bool writeAll(int fd, std::string_view bytes, off_t offset = -1)
     return true;
 }
 
+// Up to `count` bytes from `offset`, fewer only at the end of the file; -1
+// on an error.
+ssize_t readAt(int fd, char* buffer, std::size_t count, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, buffer + done, count - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    return ssize_t(done);
+}
+
+// Whether the regular file at `path` (not a link) holds exactly the bytes
+// that `fd` reads from its start.
+bool sameBytes(int fd, const std::string& path)
+{
+    const Descriptor other(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat mine {};
+    struct stat theirs {};
+    if (other.get() < 0 || ::fstat(fd, &mine) != 0 || ::fstat(other.get(), &theirs) != 0 || !S_ISREG(theirs.st_mode)
+        || mine.st_size != theirs.st_size)
+        return false;
+    char a[16384];
+    char b[sizeof a];
+    for (off_t offset = 0;; offset += off_t(sizeof a)) {
+        const ssize_t n = readAt(fd, a, sizeof a, offset);
+        if (n < 0 || readAt(other.get(), b, sizeof b, offset) != n || std::memcmp(a, b, std::size_t(n)) != 0)
+            return false;
+        if (n < ssize_t(sizeof a))
+            return true;
+    }
+}
+
 // Once the first old byte is overwritten there is no going back, so what
 // could stop the write part-way is ruled out before: a limit on file size
 // (which cuts every write past it, however large the file already is), and
@@ -300,9 +340,13 @@ std::string keepCopy(int fd, const std::string& path, const std::string& suffix)
         const std::string candidate = number == 0 ? base : base + '.' + std::to_string(number);
         Descriptor copy(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
         if (copy.get() < 0) {
-            if (errno == EEXIST)
-                continue;
-            return {};
+            if (errno != EEXIST)
+                return {};
+            // The same damage kept before (a list that cannot be rewritten
+            // stays damaged game after game) is not kept again.
+            if (sameBytes(fd, candidate))
+                return nameOf(candidate);
+            continue;
         }
         char buffer[65536];
         off_t offset = 0;

@@ -39,7 +39,8 @@ std::string folderOf(const std::string& path);
 
 // Copies every byte that `fd` reads from its start to a new file
 // "<path><suffix>", or "<path><suffix>.1", ".2" and so on when that name is
-// taken: an earlier copy is never overwritten. The name of the copy without
+// taken: an earlier copy is never overwritten. A copy already there with the
+// very same bytes is kept instead of a new one. The name of the copy without
 // its folder, or empty when none could be made whole.
 std::string keepCopy(int fd, const std::string& path, const std::string& suffix);
 

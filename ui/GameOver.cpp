@@ -4,7 +4,14 @@
 #include "NamePrompt.h"
 #include "Sound.h"
 
+#include <QEventLoop>
+#include <QMetaObject>
 #include <QString>
+#include <QTimer>
+
+#include <atomic>
+#include <system_error>
+#include <thread>
 
 namespace kwintop {
 
@@ -67,6 +74,54 @@ void GameOver::playIfSoundOn(const char* fileName)
         m_sound.PlaySound(fileName);
 }
 
+template <class Result>
+std::optional<Result> GameOver::withList(const std::function<Result(const HighScoreFile&)>& change)
+{
+    std::atomic<bool> stop{false};
+    const HighScoreFile file = m_file.waitingUpTo(m_listPatience, &stop);
+    std::optional<Result> result;
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            result = change(file);
+            done = true;
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+    } catch (const std::system_error&) {
+        return change(file); // no thread to be had: the wait is on this one
+    }
+
+    bool waitingShown = false;
+    QTimer note;
+    note.setSingleShot(true);
+    QObject::connect(&note, &QTimer::timeout, [this, &waitingShown] {
+        if (m_showStatus)
+            m_showStatus(WaitingText);
+        waitingShown = true;
+    });
+    note.start(WaitingShownAfter);
+    // Painting, timers and signals go on; the player's clicks and keys are
+    // kept for after, as behind a modal window.
+    if (!done)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const bool closing = !done;
+    stop = true;
+    worker.join();
+    if (waitingShown && m_showStatus)
+        m_showStatus(m_mod.StatusText);
+    if (closing)
+        return std::nullopt;
+    return result;
+}
+
+void GameOver::failed()
+{
+    m_mod.StatusText = WriteFailedText;
+    m_saveFailed = true;
+}
+
 void GameOver::run(const GameResult& result)
 {
     if (result.mode == RollMode::Unlimited) {
@@ -82,12 +137,24 @@ void GameOver::run(const GameResult& result)
 
     // Nothing below can be kept when the list cannot even be put in order;
     // the file on disk is left as it was.
-    HighScoreList list;
-    QString keptAs;
-    if (!m_file.SortHighScores(&list, &keptAs)) {
-        m_mod.StatusText = WriteFailedText;
+    struct Sorted {
+        bool ok = false;
+        HighScoreList list;
+        QString keptAs;
+    };
+    const std::optional<Sorted> sorted = withList<Sorted>([](const HighScoreFile& file) {
+        Sorted s;
+        s.ok = file.SortHighScores(&s.list, &s.keptAs);
+        return s;
+    });
+    if (!sorted)
+        return;
+    if (!sorted->ok) {
+        failed();
         return;
     }
+    HighScoreList list = sorted->list;
+    QString keptAs = sorted->keptAs;
 
     const int total = result.total;
     m_mod.Rating = result.rating;
@@ -124,16 +191,30 @@ void GameOver::run(const GameResult& result)
     // The prompt may have been open for a long while, and another game in
     // the same folder may have entered or reset the list meanwhile: the entry
     // goes into the list as it stands now.
-    HighScoreRecord entered;
-    entered.Score = static_cast<int16_t>(result.total);
-    entered.Name = QString::fromStdString(m_mod.Rating);
-    entered.Rolls = static_cast<int16_t>(rollsPerTurn(result.mode));
-    entered.Date = m_today().toString(QStringLiteral("MM/dd/yy"));
-    entered.Time = QString::fromStdString(result.time);
-    entered.TimeQuoted = true;
-    switch (m_file.enter(entered, &list, &keptAs)) {
+    HighScoreRecord record;
+    record.Score = static_cast<int16_t>(result.total);
+    record.Name = QString::fromStdString(m_mod.Rating);
+    record.Rolls = static_cast<int16_t>(rollsPerTurn(result.mode));
+    record.Date = m_today().toString(QStringLiteral("MM/dd/yy"));
+    record.Time = QString::fromStdString(result.time);
+    record.TimeQuoted = true;
+    struct Entered {
+        HighScoreFile::Entry entry = HighScoreFile::Entry::Failed;
+        HighScoreList list;
+        QString keptAs;
+    };
+    const std::optional<Entered> entered = withList<Entered>([&record, &list, &keptAs](const HighScoreFile& file) {
+        Entered e{HighScoreFile::Entry::Failed, list, keptAs};
+        e.entry = file.enter(record, &e.list, &e.keptAs);
+        return e;
+    });
+    if (!entered)
+        return;
+    list = entered->list;
+    keptAs = entered->keptAs;
+    switch (entered->entry) {
     case HighScoreFile::Entry::Failed:
-        m_mod.StatusText = WriteFailedText;
+        failed();
         return;
     case HighScoreFile::Entry::NoRoom:
         // Other games filled the list with better scores while we asked.

@@ -24,7 +24,7 @@ HistoryKeeper::~HistoryKeeper()
     // Better a line without its figure than no line.
     for (Waiting& w : m_waiting) {
         review(w.record, w.decisions);
-        m_file.append(w.record);
+        append(w.record);
     }
 }
 
@@ -39,16 +39,24 @@ bool HistoryKeeper::review(HistoryRecord& record, const std::vector<Decision>& d
     return r.ready || (m_failed && m_failed(rolls));
 }
 
+bool HistoryKeeper::append(const HistoryRecord& record)
+{
+    if (m_file.append(record))
+        return true;
+    ++m_unwritten;
+    return false;
+}
+
 void HistoryKeeper::gameEnded(const GameResult& result, const Game& game, ModKwintop& mod, BoardOperations& board,
-                              const std::string& boardName)
+                              const std::string& boardName, bool scoreFailed)
 {
     HistoryRecord record = HistoryRecord::of(result, boardName);
     if (!review(record, game.decisions())) {
-        m_waiting.push_back({std::move(record), game.decisions(), &game, &board});
+        m_waiting.push_back({std::move(record), game.decisions(), &game, &board, scoreFailed});
         m_timer->start();
         return;
     }
-    if (!m_file.append(record))
+    if (!append(record) && !scoreFailed)
         mod.StatusText = WriteFailedText;
 }
 
@@ -60,7 +68,7 @@ void HistoryKeeper::retry()
             continue;
         }
         // The board still shows the end of that game unless it was restarted.
-        if (!m_file.append(it->record) && it->game->state().GameOverFlag)
+        if (!append(it->record) && !it->scoreFailed && it->game->state().GameOverFlag)
             it->board->setStatus(WriteFailedText);
         it = m_waiting.erase(it);
     }

@@ -45,12 +45,17 @@ public:
     // GameOver is done with StatusText. A line that cannot be written
     // says so on the status line: in StatusText, which the board shows
     // next, or, for a line that had to wait, on the board itself while it
-    // still shows that game's end.
+    // still shows that game's end. When the game's score could not be
+    // saved in the top twenty (`scoreFailed`), the status line keeps saying
+    // that, which matters more; the lost line is still counted in
+    // unwritten().
     void gameEnded(const GameResult& result, const Game& game, ModKwintop& mod, BoardOperations& board,
-                   const std::string& boardName);
+                   const std::string& boardName, bool scoreFailed = false);
 
     // Lines waiting for a table.
     std::size_t waiting() const { return m_waiting.size(); }
+    // Games of this run whose line could not be added to the file.
+    int unwritten() const { return m_unwritten; }
 
 private:
     struct Waiting {
@@ -58,16 +63,20 @@ private:
         std::vector<Decision> decisions;
         const Game* game;
         BoardOperations* board;
+        bool scoreFailed;
     };
     // Fills in the figure when the tables allow; false while one is still
     // to come.
     bool review(HistoryRecord& record, const std::vector<Decision>& decisions) const;
     void retry();
+    // Adds the line; false, counted, when it could not be.
+    bool append(const HistoryRecord& record);
 
     GameHistory m_file;
     GameReview::Tables m_tables;
     Failed m_failed;
     std::vector<Waiting> m_waiting;
+    int m_unwritten = 0;
     QTimer* m_timer;
 };
 

@@ -136,7 +136,8 @@ void Program::attach(Board& board)
                                  return GameHistory().forEachGame(each, &stop).damaged;
                              },
                              [this](int rollsPerTurn) { return m_strategy.figures(rollsPerTurn); },
-                             [this](int rollsPerTurn) { return m_strategy.figuresFailed(rollsPerTurn); }};
+                             [this](int rollsPerTurn) { return m_strategy.figuresFailed(rollsPerTurn); },
+                             [this] { return m_history.unwritten(); }};
         return loadStatistics(window, sources);
     });
 }
@@ -160,8 +161,10 @@ void Program::gameOver(Board& board, const GameResult& result)
 {
     InputBox prompt(&board);
     GameOver over(m_mod, m_highScores, sound(), prompt, [this, &board] { showHighScores(board); });
+    over.setStatusShown([&board](const std::string& text) { board.setStatus(text); });
     over.run(result);
-    m_history.gameEnded(result, board.game(), m_mod, board, &board == m_dice.get() ? "dice" : "numbers");
+    m_history.gameEnded(result, board.game(), m_mod, board, &board == m_dice.get() ? "dice" : "numbers",
+                        over.saveFailed());
 }
 
 void Program::showHighScores(Board& board)

@@ -368,10 +368,15 @@ frmStats::frmStats(StatsSources sources, QWidget* board)
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
+    m_unwritten = new QLabel(this);
+    m_unwritten->setObjectName(QStringLiteral("lblUnwritten"));
+    m_unwritten->setWordWrap(true);
+
     auto* notes = new QVBoxLayout;
     notes->setSpacing(0);
     notes->addWidget(m_unlimited);
     notes->addWidget(m_damagedNote);
+    notes->addWidget(m_unwritten);
     auto* bottom = new QHBoxLayout;
     bottom->addLayout(notes, 1);
     bottom->addWidget(close);
@@ -620,6 +625,14 @@ void frmStats::fill()
                                     m_damaged == 1 ? QStringLiteral("it") : QStringLiteral("them"),
                                     m_damaged == 1 ? QStringLiteral("it is") : QStringLiteral("they are")));
     m_damagedNote->setVisible(m_damaged > 0);
+    const int unwritten = m_sources.unwrittenGames ? m_sources.unwrittenGames() : 0;
+    m_unwritten->setText(unwritten == 1
+                             ? QStringLiteral("One game of this run could not be added to kwintop-history.csv and is "
+                                              "not in these figures.")
+                             : QStringLiteral("%1 games of this run could not be added to kwintop-history.csv and are "
+                                              "not in these figures.")
+                                   .arg(unwritten));
+    m_unwritten->setVisible(unwritten > 0);
     for (int i = 0; i < 2; ++i) {
         Page& page = m_pages[i];
         const BestPlayFigures* best = m_sources.bestPlay ? m_sources.bestPlay(page.rolls()) : nullptr;

@@ -33,6 +33,8 @@ struct StatsSources {
     std::function<const BestPlayFigures*(int rollsPerTurn)> bestPlay;
     // They cannot be worked out, so there is no use waiting for them.
     std::function<bool(int rollsPerTurn)> bestPlayFailed;
+    // Games of this run that could not be added to the history.
+    std::function<int()> unwrittenGames;
 
     // A history held in memory, for readHistory.
     static std::function<long long(const Each&, const std::atomic<bool>&)>
@@ -123,6 +125,7 @@ private:
     Page m_pages[2];
     QLabel* m_unlimited = nullptr;
     QLabel* m_damagedNote = nullptr;
+    QLabel* m_unwritten = nullptr;
     QTimer* m_wait = nullptr;
     QTimer* m_progressTimer = nullptr;
     bool m_waitedFor[2] = {false, false}; // figures missing at the last fill

@@ -108,6 +108,7 @@ private slots:
     void closingStopsWorkInProgress();
     void preparedWorkGivesWayToEveryOther();
     void aTableAskedForIsNotLeftToTheBackground();
+    void closingDoesNotWaitForTheBackground();
 };
 
 void TestStrategyLibrary::nothingHappensUntilAsked()
@@ -226,9 +227,11 @@ void TestStrategyLibrary::aTableAskedForIsNotLeftToTheBackground()
     // A machine so busy that the background never gets a turn: its solve
     // only ends when stopped. A table asked for is worked out beside it at
     // the ordinary priority, and the background's solve of it is stopped.
-    std::atomic<int> stopped{0};
-    std::atomic<int> idleSolves{0};
-    StrategyLibrary library([&](int rolls, const std::atomic<bool>& cancel) -> std::unique_ptr<StrategyTable> {
+    // (The counts outlive the test: the background may only see its stop
+    // after the library is gone.)
+    static std::atomic<int> stopped{0};
+    static std::atomic<int> idleSolves{0};
+    StrategyLibrary library([](int rolls, const std::atomic<bool>& cancel) -> std::unique_ptr<StrategyTable> {
         if (sched_getscheduler(0) == SCHED_IDLE) {
             ++idleSolves;
             while (!cancel)
@@ -248,6 +251,37 @@ void TestStrategyLibrary::aTableAskedForIsNotLeftToTheBackground()
     // The background has gone on to the next table, still waiting its turn.
     QVERIFY(waitFor([&] { return idleSolves == 2; }));
     QVERIFY(!library.figures(3));
+}
+
+void TestStrategyLibrary::closingDoesNotWaitForTheBackground()
+{
+    // A machine so busy that the background gets no processor time: it sees
+    // the stop only long after the library has gone, which must not wait
+    // for it. What the background still holds stays valid until it ends.
+    struct Late {
+        std::atomic<bool> started{false};
+        std::atomic<bool> done{false};
+    };
+    const auto late = std::make_shared<Late>();
+    const int threads = threadCount();
+    std::chrono::steady_clock::time_point start;
+    {
+        StrategyLibrary library([late](int, const std::atomic<bool>&) -> std::unique_ptr<StrategyTable> {
+            if (sched_getscheduler(0) != SCHED_IDLE)
+                return nullptr;
+            late->started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            late->done = true;
+            return nullptr;
+        });
+        library.prepare();
+        QVERIFY(waitFor([&] { return late->started.load(); }));
+        start = std::chrono::steady_clock::now();
+    }
+    QVERIFY(std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1000));
+    QVERIFY(!late->done);
+    // It finishes its table and goes, touching nothing of the library's.
+    QVERIFY(waitFor([&] { return late->done && threadCount() == threads; }));
 }
 
 QTEST_APPLESS_MAIN(TestStrategyLibrary)

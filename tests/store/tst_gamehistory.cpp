@@ -7,6 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,7 +59,61 @@ bool same(const HistoryRecord& a, const HistoryRecord& b)
         && (!a.pointsLost || std::abs(*a.pointsLost - *b.pointsLost) < 0.005);
 }
 
+// What stops a write part-way.
+enum class Limit { FullDisk, FileSize };
+
+constexpr int Page = 4096;
+
+// A history that ends `room` bytes short of a page's end: a line added to it
+// fills that room first and then needs another page. Its last line is a
+// damaged one of the right length, cut before its line feed when `cut`.
+QByteArray historyShortOfAPage(int room, bool cut)
+{
+    QByteArray bytes = QByteArray(GameHistory::Header) + '\n' + QByteArray::fromStdString(GameHistory::line(sample()))
+        + '\n';
+    const qsizetype filler = Page - room - bytes.size() - (cut ? 0 : 1);
+    bytes += QByteArray(filler, 'x');
+    if (!cut)
+        bytes += '\n';
+    return bytes;
+}
+
+// A small file system of its own at `path`, seen only by this process,
+// which then fills it up. Empty when it is there; otherwise why not.
+QString mountSmallDisk(const QString& path)
+{
+    static bool ownMounts = false;
+    if (::geteuid() != 0)
+        return QStringLiteral("mounting a file system needs root");
+    if (!ownMounts) {
+        // Mounts of our own that nobody else sees and that go with the test.
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return QStringLiteral("no mount namespace of our own: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        ownMounts = true;
+    }
+    if (::mount("kwintop-test", QFile::encodeName(path).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k,mode=0700")
+        != 0)
+        return QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
+// Takes every free page of the file system at `folder`.
+bool fillUp(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder + QStringLiteral("/filler")).constData(), O_WRONLY | O_CREAT, 0600);
+    if (fd < 0)
+        return false;
+    const QByteArray page(Page, 'f');
+    while (::write(fd, page.constData(), Page) == Page) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Limit)
 
 class TestGameHistory : public QObject {
     Q_OBJECT
@@ -68,6 +129,8 @@ private slots:
     void pathKinds_data();
     void pathKinds();
     void twoProcessesNeverInterleave();
+    void failedAppendLeavesTheFileAsItWas_data();
+    void failedAppendLeavesTheFileAsItWas();
 };
 
 void TestGameHistory::lineFollowsTheHeader_data()
@@ -316,6 +379,89 @@ void TestGameHistory::twoProcessesNeverInterleave()
     }
     QCOMPARE(next[0], Lines);
     QCOMPARE(next[1], Lines);
+}
+
+void TestGameHistory::failedAppendLeavesTheFileAsItWas_data()
+{
+    QTest::addColumn<Limit>("limit");
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::addColumn<qint64>("sizeLimit");  // for Limit::FileSize; -1: the file's size and a few bytes
+
+    const QByteArray ends = historyShortOfAPage(40, false);
+    const QByteArray cut = historyShortOfAPage(40, true);
+    const QByteArray pageFull = historyShortOfAPage(0, false);
+    QTest::newRow("full disk, no file") << Limit::FullDisk << QByteArray() << qint64(0);
+    QTest::newRow("full disk, room for part of the line") << Limit::FullDisk << ends << qint64(0);
+    QTest::newRow("full disk, after a cut line") << Limit::FullDisk << cut << qint64(0);
+    QTest::newRow("full disk, the last page full") << Limit::FullDisk << pageFull << qint64(0);
+    QTest::newRow("size limit 0, no file") << Limit::FileSize << QByteArray() << qint64(0);
+    QTest::newRow("size limit 0, a file") << Limit::FileSize << ends << qint64(0);
+    QTest::newRow("size limit a few bytes on") << Limit::FileSize << ends << qint64(-1);
+    QTest::newRow("size limit a few bytes on, after a cut line") << Limit::FileSize << cut << qint64(-1);
+}
+
+void TestGameHistory::failedAppendLeavesTheFileAsItWas()
+{
+    QFETCH(Limit, limit);
+    QFETCH(QByteArray, before);
+    QFETCH(qint64, sizeLimit);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (limit == Limit::FullDisk) {
+        const QString why = mountSmallDisk(dir.path());
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+    }
+    struct Unmount {
+        QString path;
+        bool mounted;
+        ~Unmount()
+        {
+            if (mounted)
+                ::umount2(QFile::encodeName(path).constData(), MNT_DETACH);
+        }
+    } unmount{dir.path(), limit == Limit::FullDisk};
+
+    const QString path = dir.filePath("kwintop-history.csv");
+    if (!before.isNull())
+        QVERIFY(writeAll(path, before));
+    if (limit == Limit::FullDisk)
+        QVERIFY(fillUp(dir.path()));
+    const GameHistory history(QFile::encodeName(path).toStdString());
+
+    if (limit == Limit::FullDisk) {
+        QVERIFY(!history.append(sample()));
+    } else {
+        // Under the limit in a process of its own, which the write past the
+        // limit would end with SIGXFSZ were it tried.
+        const rlim_t most = sizeLimit < 0 ? rlim_t(before.size() + 40) : rlim_t(sizeLimit);
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit r{};
+            ::getrlimit(RLIMIT_FSIZE, &r);
+            r.rlim_cur = most;
+            ::_exit(::setrlimit(RLIMIT_FSIZE, &r) != 0 ? 2 : history.append(sample()) ? 1 : 0);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status), "the write ended the program");
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+    // Byte for byte as before; a file the append made is left empty.
+    QCOMPARE(readAll(path), before.isNull() ? QByteArray("") : before);
+
+    // Once there is room, the next game is added as if nothing had failed.
+    if (limit == Limit::FullDisk)
+        QVERIFY(QFile::remove(dir.filePath("filler")));
+    QVERIFY(history.append(sample()));
+    const QByteArray line = QByteArray::fromStdString(GameHistory::line(sample())) + '\n';
+    const QByteArray expected = before.isEmpty() ? QByteArray(GameHistory::Header) + '\n' + line
+        : before.endsWith('\n')                 ? before + line
+                                                 : before + '\n' + line;
+    QCOMPARE(readAll(path), expected);
 }
 
 QTEST_GUILESS_MAIN(TestGameHistory)

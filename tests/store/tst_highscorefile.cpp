@@ -24,6 +24,12 @@
 
 using namespace kwintop;
 
+// A change that rewrites the list; the name a damaged list went to.
+using Rewrite = std::function<bool(const HighScoreFile&, QString* keptAs)>;
+Q_DECLARE_METATYPE(Rewrite)
+// Files by name and their bytes.
+using Copies = QMap<QString, QByteArray>;
+
 namespace {
 
 QByteArray fixture(const QString& name)
@@ -232,6 +238,8 @@ private slots:
     void followsCurrentDirectory();
     void readsRepairableKeepsDamaged_data();
     void readsRepairableKeepsDamaged();
+    void oneCopyPerDamage_data();
+    void oneCopyPerDamage();
     void twoGamesEnterAtOnce();
     void entryGoesIntoTheListAsItStands_data();
     void entryGoesIntoTheListAsItStands();
@@ -864,6 +872,74 @@ void TestHighScoreFile::readsRepairableKeepsDamaged()
         files << "kwintop.dat.damaged";
     files.sort();
     QCOMPARE(entries(dir), files);
+}
+
+void TestHighScoreFile::oneCopyPerDamage_data()
+{
+    QTest::addColumn<Rewrite>("rewrite");
+    QTest::addColumn<Copies>("copies"); // copies there before; null bytes: a link to the damaged bytes
+    QTest::addColumn<QString>("keptAs");
+
+    const Rewrite sort = [](const HighScoreFile& f, QString* keptAs) { return f.SortHighScores(nullptr, keptAs); };
+    const Rewrite enter = [](const HighScoreFile& f, QString* keptAs) {
+        return f.enter(entry(260, "Next Game"), nullptr, keptAs) == HighScoreFile::Entry::Entered;
+    };
+    const QByteArray damaged = fixture("unreadable-line.dat");
+    QByteArray lastByte = damaged;
+    lastByte.back() = 'x';
+    const QString first = QStringLiteral("kwintop.dat.damaged");
+    const QString second = QStringLiteral("kwintop.dat.damaged.1");
+
+    QTest::newRow("sort, game after game") << sort << Copies() << first;
+    QTest::newRow("entry, game after game") << enter << Copies() << first;
+    QTest::newRow("an earlier copy of other bytes") << sort << Copies{{first, "an earlier list"}}
+                                                    << second;
+    QTest::newRow("the same bytes under a later number")
+        << enter << Copies{{first, "an earlier list"}, {second, damaged}} << second;
+    QTest::newRow("a copy that differs in its last byte") << sort << Copies{{first, lastByte}}
+                                                          << second;
+    QTest::newRow("a copy with more after the same bytes")
+        << sort << Copies{{first, damaged + "more"}} << second;
+    QTest::newRow("a link to the same bytes is no copy") << sort << Copies{{first, QByteArray()}}
+                                                          << second;
+}
+
+void TestHighScoreFile::oneCopyPerDamage()
+{
+    QFETCH(Rewrite, rewrite);
+    QFETCH(Copies, copies);
+    QFETCH(QString, keptAs);
+
+    // A damaged list that cannot be rewritten (a folder stands in the
+    // backup's way) stays damaged through game after game.
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    const QByteArray damaged = fixture("unreadable-line.dat");
+    put(dir, "kwintop.dat", damaged);
+    QVERIFY(dir.mkdir("kwintop.bak"));
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+        if (it.value().isNull()) {
+            put(dir, "elsewhere", damaged);
+            QVERIFY(QFile::link(dir.filePath("elsewhere"), dir.filePath(it.key())));
+        } else {
+            put(dir, it.key(), it.value());
+        }
+    }
+    const QStringList before = entries(dir);
+    const HighScoreFile file(dir);
+
+    for (int game = 0; game < 3; ++game) {
+        QString kept;
+        QVERIFY(!rewrite(file, &kept));
+        QCOMPARE(kept, keptAs);
+    }
+    QCOMPARE(contents(dir, keptAs), damaged);
+    QCOMPARE(contents(dir, "kwintop.dat"), damaged);
+    QStringList after = before;
+    if (!after.contains(keptAs))
+        after << keptAs;
+    after.sort();
+    QCOMPARE(entries(dir), after);
 }
 
 void TestHighScoreFile::twoGamesEnterAtOnce()

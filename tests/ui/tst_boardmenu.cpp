@@ -121,6 +121,8 @@ private slots:
     void statisticsWaitForBestPlay_data();
     void statisticsWaitForBestPlay();
     void statisticsWithoutHistory();
+    void statisticsSayWhatTheHistoryMissed_data();
+    void statisticsSayWhatTheHistoryMissed();
     void rulesAndAbout();
     void programShowsTheHistoryFile();
 
@@ -495,6 +497,39 @@ void TestBoardMenu::statisticsWithoutHistory()
     QVERIFY(empty->isVisible());
     QVERIFY(empty->text().contains(QLatin1String("kwintop-history.csv")));
     QVERIFY(!control(stats, QStringLiteral("lblUnlimited"))->isVisible());
+}
+
+void TestBoardMenu::statisticsSayWhatTheHistoryMissed_data()
+{
+    QTest::addColumn<int>("unwritten");
+    QTest::addColumn<bool>("history");
+    QTest::addColumn<QString>("note"); // empty: none shown
+    QTest::newRow("every game written") << 0 << true << QString();
+    QTest::newRow("one game missing")
+        << 1 << true
+        << "One game of this run could not be added to kwintop-history.csv and is not in these figures.";
+    QTest::newRow("the only games missing")
+        << 3 << false
+        << "3 games of this run could not be added to kwintop-history.csv and are not in these figures.";
+}
+
+void TestBoardMenu::statisticsSayWhatTheHistoryMissed()
+{
+    QFETCH(int, unwritten);
+    QFETCH(bool, history);
+    QFETCH(QString, note);
+    // The status line told of a score that could not be saved; that the
+    // game's line was lost too is said here.
+    if (!history)
+        m_history.clear();
+    m_sources.unwrittenGames = [unwritten] { return unwritten; };
+    auto board = open(false);
+    pressKey(board.get(), Qt::Key_F2);
+    QWidget* stats = board->menu().statisticsWindow();
+    auto* label = control<QLabel>(stats, QStringLiteral("lblUnwritten"));
+    QCOMPARE(label->isVisible(), !note.isEmpty());
+    if (!note.isEmpty())
+        QCOMPARE(label->text(), note);
 }
 
 void TestBoardMenu::rulesAndAbout()

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QInputDialog>
 #include <QLabel>
@@ -17,8 +18,13 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace kwintop;
 
@@ -122,6 +128,30 @@ QByteArray rankedWithAll(const QList<QPair<int, QByteArray>>& entries)
 }
 const char* const StatusIn = "Game over";
 
+// Another game's hold on the list, as every game takes it: an exclusive
+// flock on the lock file beside it.
+class OtherGameHolds {
+public:
+    explicit OtherGameHolds(const QString& folder)
+        : m_fd(::open(QFile::encodeName(folder + QStringLiteral("/kwintop.dat.lock")).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~OtherGameHolds() { release(); }
+    bool held() const { return m_held; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
 } // namespace
 
 class TestGameOver : public QObject {
@@ -142,6 +172,8 @@ private slots:
     void anotherGameDuringThePrompt();
     void damagedListIsKept_data();
     void damagedListIsKept();
+    void waitsForTheListWithoutBlocking_data();
+    void waitsForTheListWithoutBlocking();
     void inputBox();
 
 private:
@@ -153,6 +185,9 @@ private:
         int shown = 0;
         QByteArray datWhenShown;
         bool hinted = false;
+        std::chrono::milliseconds patience = GameOver::ListPatience;
+        std::vector<std::string> statusShown; // on the board while the game waits
+        bool saveFailed = false;
     };
     static void prepare(Run& run, const QByteArray& before);
     static void execute(Run& run);
@@ -182,7 +217,10 @@ void TestGameOver::execute(Run& run)
                           run.datWhenShown = contents(run, "kwintop.dat");
                       },
                       [] { return QDate(2001, 6, 15); });
+    gameOver.setListPatience(run.patience);
+    gameOver.setStatusShown([&run](const std::string& text) { run.statusShown.push_back(text); });
     gameOver.run(GameResult::of(GameState{}, run.mod, run.hinted, {}));
+    run.saveFailed = gameOver.saveFailed();
 }
 
 // The bytes of a file in the run's folder; a null array when it is missing.
@@ -606,6 +644,79 @@ void TestGameOver::damagedListIsKept()
     // the entry.
     QCOMPARE(contents(run, "kwintop.bak"), Ranked);
     QCOMPARE(QDir(run.dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+enum class HeldFrom { TheStart, ThePrompt };
+Q_DECLARE_METATYPE(HeldFrom)
+
+void TestGameOver::waitsForTheListWithoutBlocking_data()
+{
+    QTest::addColumn<HeldFrom>("heldFrom");
+    QTest::addColumn<int>("releasedAfterMs"); // -1: never
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<bool>("entered");
+
+    QTest::newRow("held at the end of the game, let go in time") << HeldFrom::TheStart << 1200 << 1 << true;
+    QTest::newRow("taken while the name is typed, let go in time") << HeldFrom::ThePrompt << 1200 << 1 << true;
+    QTest::newRow("held at the end of the game for good") << HeldFrom::TheStart << -1 << 0 << false;
+    QTest::newRow("taken while the name is typed, for good") << HeldFrom::ThePrompt << -1 << 1 << false;
+}
+
+void TestGameOver::waitsForTheListWithoutBlocking()
+{
+    QFETCH(HeldFrom, heldFrom);
+    QFETCH(int, releasedAfterMs);
+    QFETCH(int, asked);
+    QFETCH(bool, entered);
+
+    // Another game holds the list; only the event loop of this thread can
+    // let it go, so the entry gets in only if the wait leaves the loop
+    // running. The loop's own ticks show how long it was held up at most.
+    Run run;
+    prepare(run, Ranked);
+    run.mod.TotalScore = 245;
+    run.prompt->answer = "Ay";
+    run.patience = std::chrono::milliseconds(releasedAfterMs < 0 ? 1500 : 20000);
+    std::unique_ptr<OtherGameHolds> other;
+    auto hold = [&] {
+        other = std::make_unique<OtherGameHolds>(run.dir->path());
+        QVERIFY(other->held());
+        if (releasedAfterMs >= 0)
+            QTimer::singleShot(releasedAfterMs, [&other] { other->release(); });
+    };
+    if (heldFrom == HeldFrom::TheStart)
+        hold();
+    else
+        run.prompt->whileOpen = hold;
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    QTimer ticks;
+    ticks.setInterval(20);
+    connect(&ticks, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    ticks.start();
+    execute(run);
+    ticks.stop();
+
+    QVERIFY2(longestGap < 500, qPrintable(QStringLiteral("the event loop stood still for %1 ms").arg(longestGap)));
+    QVERIFY(clock.elapsed() >= (releasedAfterMs < 0 ? 1500 : releasedAfterMs));
+    // The status line said why the game waited, and then what it said before.
+    QVERIFY(run.statusShown.size() >= 2);
+    QCOMPARE(QString::fromStdString(run.statusShown.front()), QString::fromLatin1(GameOver::WaitingText));
+    QCOMPARE(QString::fromStdString(run.statusShown.back()), QString::fromLatin1(StatusIn));
+    QCOMPARE(run.prompt->asked, asked);
+    if (asked)
+        QCOMPARE(run.mod.Rating, std::string("Ay")); // the typed name is kept through the wait
+    QCOMPARE(QString::fromStdString(run.mod.StatusText),
+             entered ? QString::fromLatin1(StatusIn) : QString::fromLatin1(GameOver::WriteFailedText));
+    QCOMPARE(run.saveFailed, !entered);
+    QCOMPARE(run.shown, entered ? 1 : 0);
+    QCOMPARE(contents(run, "kwintop.dat"), entered ? rankedWith(5, line(245, "Ay", 3, "06/15/01", "12:34")) : Ranked);
 }
 
 void TestGameOver::inputBox()

@@ -12,8 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
+
+#include <sys/resource.h>
 
 using namespace kwintop;
 
@@ -78,7 +81,7 @@ struct Played : Table {
         game.setGameOverHandler([this](const GameResult& result) {
             GameOver over(mod, highScores, sound, prompt, [] {});
             over.run(result);
-            keeper.gameEnded(result, game, mod, board, boardName);
+            keeper.gameEnded(result, game, mod, board, boardName, over.saveFailed());
         });
         load();
     }
@@ -138,6 +141,8 @@ private slots:
     void finishedGameAddsOneLine();
     void aLineWaitsForItsTable();
     void aFailedWriteLeavesTheResultAlone();
+    void theFailureThatMattersIsShown_data();
+    void theFailureThatMattersIsShown();
     void localTimeWithItsOffset_data();
     void localTimeWithItsOffset();
 
@@ -276,6 +281,63 @@ void TestHistory::aFailedWriteLeavesTheResultAlone()
     QCOMPARE(played.prompt.asked, 1);
     QCOMPARE(played.mod.StatusText, std::string(HistoryKeeper::WriteFailedText));
     QCOMPARE(played.board.statusText(), std::string(HistoryKeeper::WriteFailedText));
+}
+
+void TestHistory::theFailureThatMattersIsShown_data()
+{
+    QTest::addColumn<QStringList>("blocked"); // folders standing where these files go
+    QTest::addColumn<bool>("noFileMayGrow");  // under a file-size limit of 0
+    QTest::addColumn<bool>("tableLate");      // the line waits for its table
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("unwritten");
+
+    const QString history = QString::fromLatin1(HistoryKeeper::WriteFailedText);
+    const QString score = QString::fromLatin1(GameOver::WriteFailedText);
+    QTest::newRow("the history alone") << QStringList{"kwintop-history.csv"} << false << false << history << 1;
+    QTest::newRow("the top twenty alone") << QStringList{"kwintop.dat"} << false << false << score << 0;
+    QTest::newRow("both") << QStringList{"kwintop.dat", "kwintop-history.csv"} << false << false << score << 1;
+    QTest::newRow("both, the entry failing after the name")
+        << QStringList{"kwintop.bak", "kwintop-history.csv"} << false << false << score << 1;
+    QTest::newRow("both, the line written late") << QStringList{"kwintop.dat", "kwintop-history.csv"} << false << true
+                                                 << score << 1;
+    QTest::newRow("the history alone, written late") << QStringList{"kwintop-history.csv"} << false << true << history
+                                                     << 1;
+    QTest::newRow("no file may grow") << QStringList() << true << false << score << 1;
+}
+
+void TestHistory::theFailureThatMattersIsShown()
+{
+    QFETCH(QStringList, blocked);
+    QFETCH(bool, noFileMayGrow);
+    QFETCH(bool, tableLate);
+    QFETCH(QString, status);
+    QFETCH(int, unwritten);
+
+    for (const QString& name : blocked)
+        QVERIFY(QDir(m_dir->path()).mkdir(name));
+    bool ready = !tableLate;
+    HistoryKeeper keeper(GameHistory(), [&ready](int rolls) { return ready ? tableFor(rolls) : nullptr; });
+    Played played(keeper, QDir(m_dir->path()), "dice", "Tester");
+
+    rlimit before{};
+    ::getrlimit(RLIMIT_FSIZE, &before);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (noFileMayGrow) {
+        rlimit none = before;
+        none.rlim_cur = 0;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &none) == 0);
+    }
+    played.wholeGame(nullptr, false, false);
+    ready = true;
+    QTRY_COMPARE(keeper.waiting(), std::size_t(0));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    // The status line names the failure that matters; the other is still
+    // there for the player to find, in the count the statistics show.
+    QCOMPARE(QString::fromStdString(played.board.statusText()), status);
+    QCOMPARE(keeper.unwritten(), unwritten);
+    QCOMPARE(GameHistory().read().size(), std::size_t(unwritten ? 0 : 1));
 }
 
 void TestHistory::localTimeWithItsOffset_data()
