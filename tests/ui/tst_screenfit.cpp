@@ -196,14 +196,14 @@ void TestScreenFit::companionWindowFits()
     std::unique_ptr<QDialog> w;
     if (window == QLatin1String("stats")) {
         StatsSources sources;
-        sources.readHistory = [] { return fourGames(); };
+        sources.readHistory = StatsSources::games([] { return fourGames(); });
         w.reset(kwintop_make_statistics(board.get(), sources));
     } else if (window == QLatin1String("rules")) {
         w = std::make_unique<frmRules>(board.get());
     } else {
         w = std::make_unique<frmAbout>(board.get());
     }
-    const QSize natural = window == QLatin1String("stats") ? QSize(980, 690) : w->sizeHint();
+    const QSize natural = window == QLatin1String("stats") ? QSize(980, 760) : w->sizeHint();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
 
