@@ -526,6 +526,7 @@ void TestBoardMenu::statisticsSayWhatTheHistoryMissed()
     auto board = open(false);
     pressKey(board.get(), Qt::Key_F2);
     QWidget* stats = board->menu().statisticsWindow();
+    QVERIFY(figuresShown(stats));
     auto* label = control<QLabel>(stats, QStringLiteral("lblUnwritten"));
     QCOMPARE(label->isVisible(), !note.isEmpty());
     if (!note.isEmpty())
