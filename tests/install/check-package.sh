@@ -99,6 +99,10 @@ grep -qx 'Exec=/usr/games/kwintop' "$root/usr/share/applications/io.github.kwint
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME="$work/home" "$root/usr/games/kwintop" --version 2>&1) \
   || fail "kwintop --version: exit status $?"
 [ "$out" = "kwintop $version" ] || fail "kwintop --version printed '$out'"
+# --version touches no file; a start without a display still makes the data
+# folder and copies the sounds before the game says it has no display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_DATA_HOME HOME="$work/home" QT_QPA_PLATFORM=xcb \
+  timeout 20 "$root/usr/games/kwintop" >/dev/null 2>&1 || true
 for f in clap.wav tada.wav uhoh.wav; do
   cmp -s "$root/usr/share/games/kwintop/sounds/$f" "$work/home/.local/share/kwintop/$f" \
     || fail "the command did not copy $f from /usr/share/games/kwintop/sounds into the data folder"
