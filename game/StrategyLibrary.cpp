@@ -2,16 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <exception>
+#include <new>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kwintop {
@@ -29,10 +36,96 @@ void lowestPriority()
     setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 19);
 }
 
-// How long a closing library gives the lowest-priority thread to see the
-// stop before it leaves it be: long enough on an idle machine, short
+// How long a closing library waits for the work at the lowest priority to
+// be gone before it leaves it be: long enough on an idle machine, short
 // enough not to hold up the end of the program on a busy one.
 constexpr auto LowestGrace = std::chrono::milliseconds(50);
+
+// The work at the lowest priority runs in a process of its own. A thread of
+// the game's would hold up the game's end: a process only ends once each of
+// its threads has run to see it, and on a busy machine a thread at
+// SCHED_IDLE waits seconds for a processor. A process of its own is killed
+// and left behind instead, and the game ends at once.
+//
+// What the game and that process share, in memory mapped into both: the
+// stops, and a table the game worked out itself, which the process then
+// need not finish.
+struct Handover {
+    std::atomic<bool> cancel{false};
+    std::array<std::atomic<bool>, 2> stop{};
+    std::array<std::atomic<bool>, 2> handed{}; // values[s] holds the game's own table
+    std::array<std::size_t, 2> solvedStates{};
+    double values[2][StrategyTable::ValueCount];
+};
+static_assert(std::atomic<bool>::is_always_lock_free, "the stops are shared between processes");
+
+// One result from that process, followed by `count` numbers: the values
+// of a table, or the share of each total of best play's figures.
+struct Message {
+    int rolls = 0;
+    bool figures = false;
+    bool ok = false;
+    bool totalsSimulated = false;
+    long simulatedGames = 0;
+    std::size_t solvedStates = 0;
+    std::size_t count = 0;
+    double expectedTotal = 0;
+    std::array<double, BoxRowCount> boxMeans{};
+};
+// Far more totals than a game can make: a larger count is no message.
+constexpr std::size_t MaxTotals = 1 << 16;
+
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool readAll(int fd, void* data, std::size_t size)
+{
+    char* at = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::read(fd, at, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The forked process keeps nothing of the game's but the pipe `keep`: the
+// game's signal handlers would act for the game (a SIGTERM would close its
+// windows), and its open files, a held lock among them, would stay open as
+// long as this process. The handlers of faults stay, for a sanitizer's
+// report.
+void leaveTheGame(int keep)
+{
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (signal != SIGSEGV && signal != SIGBUS && signal != SIGFPE && signal != SIGILL && signal != SIGABRT
+            && signal != SIGTRAP)
+            sigaction(signal, &plain, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    if (keep > 3)
+        ::close_range(3, static_cast<unsigned>(keep) - 1, 0);
+    ::close_range(static_cast<unsigned>(keep) + 1, ~0U, 0);
+}
 
 } // namespace
 
@@ -54,6 +147,12 @@ struct StrategyLibrary::Core {
     void queueTable(int rollsPerTurn);
     void queueFigures(int rollsPerTurn);
     void startThread(const std::shared_ptr<Core>& self, bool lowest);
+    // In the forked process: does the jobs and sends each result to `out`.
+    [[noreturn]] void background(const std::vector<Job>& jobs, Handover& shared, int out, pid_t game) const;
+    // A message from that process, taken in; false when it makes no sense.
+    bool receive(const Message& message, std::vector<double>& numbers);
+    // Lets the process at work take the table worked out here.
+    void handOver(int rollsPerTurn, const StrategyTable& table);
 
     const Solver solver;
     const FiguresMaker figuresMaker;
@@ -74,6 +173,9 @@ struct StrategyLibrary::Core {
     std::condition_variable threadEnded; // with `running` turning false
     std::array<bool, 2> hurrying{false, false};
     std::array<std::thread, 2> hurry;
+    pid_t child = -1; // the process at work at the lowest priority, until it is reaped
+    std::mutex handoverMutex;
+    Handover* handover = nullptr; // mapped while that process is at work
 };
 
 void StrategyLibrary::Core::queueTable(int rollsPerTurn)
@@ -104,7 +206,7 @@ void StrategyLibrary::Core::startThread(const std::shared_ptr<Core>& self, bool 
     if (thread.joinable())
         thread.join();
     try {
-        thread = std::thread(&StrategyLibrary::work, self, atLowest);
+        thread = atLowest ? std::thread(&StrategyLibrary::watch, self) : std::thread(&StrategyLibrary::work, self, false);
         running = true;
         lowest = atLowest;
     } catch (const std::exception&) {
@@ -141,6 +243,10 @@ StrategyLibrary::~StrategyLibrary()
         if (t.joinable())
             t.join();
     std::unique_lock lock(c.mutex);
+    // Killed, it needs no processor time to stop: it is simply not run
+    // again. It is reaped once gone, as late as that may be.
+    if (c.child > 0)
+        ::kill(c.child, SIGKILL);
     if (!c.thread.joinable())
         return;
     if (c.running && c.lowest && !c.threadEnded.wait_for(lock, LowestGrace, [&c] { return !c.running; })) {
@@ -324,12 +430,234 @@ void StrategyLibrary::hurry(std::shared_ptr<Core> core, int rollsPerTurn)
     }
     // A failure here leaves the table to the background.
     const int s = Core::slot(rollsPerTurn);
-    std::lock_guard lock(c.mutex);
-    if (made && c.stage[s] != Core::Stage::Ready) {
-        c.stage[s] = Core::Stage::Ready;
-        c.tables[s] = std::move(made);
-        c.stop[s] = true;
+    const StrategyTable* mine = nullptr;
+    {
+        std::lock_guard lock(c.mutex);
+        if (made && c.stage[s] != Core::Stage::Ready) {
+            c.stage[s] = Core::Stage::Ready;
+            c.tables[s] = std::move(made);
+            c.stop[s] = true;
+            mine = c.tables[s].get();
+        }
     }
+    if (mine)
+        c.handOver(rollsPerTurn, *mine);
+}
+
+void StrategyLibrary::Core::handOver(int rollsPerTurn, const StrategyTable& table)
+{
+    const int s = slot(rollsPerTurn);
+    std::lock_guard lock(handoverMutex);
+    if (!handover || handover->handed[s])
+        return;
+    table.copyValues(handover->values[s]);
+    handover->solvedStates[s] = table.solvedStates();
+    handover->handed[s].store(true, std::memory_order_release);
+    handover->stop[s].store(true, std::memory_order_release);
+}
+
+void StrategyLibrary::watch(std::shared_ptr<Core> core)
+{
+    Core& c = *core;
+    void* place = ::mmap(nullptr, sizeof(Handover), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE,
+                         -1, 0);
+    int channel[2] = {-1, -1};
+    std::vector<Core::Job> jobs;
+    bool ready = place != MAP_FAILED && ::pipe2(channel, O_CLOEXEC) == 0;
+    if (ready) {
+        try {
+            std::lock_guard lock(c.mutex);
+            jobs = c.queue;
+        } catch (const std::exception&) {
+            ready = false;
+        }
+    }
+    Handover* shared = ready ? new (place) Handover : nullptr;
+    if (shared) {
+        std::lock_guard lock(c.handoverMutex);
+        c.handover = shared;
+    }
+    const pid_t game = ::getpid();
+    const pid_t child = ready ? ::fork() : -1;
+    if (child == 0)
+        c.background(jobs, *shared, channel[1], game);
+    if (channel[1] >= 0)
+        ::close(channel[1]);
+    if (child < 0) {
+        // No process for it: the work is done here, as the process would.
+        if (channel[0] >= 0)
+            ::close(channel[0]);
+        if (shared) {
+            std::lock_guard lock(c.handoverMutex);
+            c.handover = nullptr;
+        }
+        if (place != MAP_FAILED)
+            ::munmap(place, sizeof(Handover));
+        work(std::move(core), true);
+        return;
+    }
+    {
+        std::lock_guard lock(c.mutex);
+        c.child = child;
+        c.queue.erase(c.queue.begin(), c.queue.begin() + static_cast<std::ptrdiff_t>(jobs.size()));
+        if (c.cancel)
+            ::kill(child, SIGKILL);
+    }
+
+    std::vector<double> numbers;
+    for (;;) {
+        Message message;
+        if (!readAll(channel[0], &message, sizeof message))
+            break;
+        const bool fits = message.rolls == 3 || message.rolls == 5;
+        const std::size_t most = message.figures ? MaxTotals : StrategyTable::ValueCount;
+        if (!fits || message.count > most || (!message.figures && message.ok && message.count != most))
+            break;
+        try {
+            numbers.resize(message.count);
+        } catch (const std::exception&) {
+            break;
+        }
+        if (!readAll(channel[0], numbers.data(), message.count * sizeof(double)) || !c.receive(message, numbers))
+            break;
+    }
+    // Whatever it has not sent is not coming: it failed (or was killed, or
+    // sent nonsense and is killed now).
+    ::kill(child, SIGKILL);
+    ::close(channel[0]);
+    {
+        std::lock_guard lock(c.handoverMutex);
+        c.handover = nullptr;
+        ::munmap(place, sizeof(Handover));
+    }
+    {
+        std::lock_guard lock(c.mutex);
+        for (const Core::Job& job : jobs) {
+            Core::Stage& stage = (job.figures ? c.figuresStage : c.stage)[Core::slot(job.rolls)];
+            if (stage == Core::Stage::Working)
+                stage = Core::Stage::Failed;
+        }
+    }
+    // Gone is enough; until it is reaped its number cannot be anyone
+    // else's, so the kill above and the library's stay safe.
+    siginfo_t info{};
+    while (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    {
+        std::lock_guard lock(c.mutex);
+        c.child = -1;
+    }
+    ::waitpid(child, nullptr, 0);
+    std::lock_guard lock(c.mutex);
+    c.running = false;
+    c.threadEnded.notify_all();
+}
+
+bool StrategyLibrary::Core::receive(const Message& message, std::vector<double>& numbers)
+{
+    const int s = slot(message.rolls);
+    if (!message.figures) {
+        std::unique_ptr<StrategyTable> made;
+        if (message.ok) {
+            try {
+                made = StrategyTable::fromValues(message.rolls, message.solvedStates, numbers.data());
+            } catch (const std::exception&) {
+                made.reset();
+            }
+        }
+        std::lock_guard lock(mutex);
+        if (stage[s] != Stage::Ready) {
+            stage[s] = made ? Stage::Ready : Stage::Failed;
+            tables[s] = std::move(made);
+        }
+        return true;
+    }
+    std::unique_ptr<BestPlayFigures> made;
+    if (message.ok) {
+        try {
+            made = std::make_unique<BestPlayFigures>();
+        } catch (const std::exception&) {
+            made.reset();
+        }
+    }
+    if (made) {
+        made->rollsPerTurn = message.rolls;
+        made->boxMeans = message.boxMeans;
+        made->expectedTotal = message.expectedTotal;
+        made->totalShare.swap(numbers);
+        made->totalsSimulated = message.totalsSimulated;
+        made->simulatedGames = message.simulatedGames;
+    }
+    std::lock_guard lock(mutex);
+    figuresStage[s] = made ? Stage::Ready : Stage::Failed;
+    figures[s] = std::move(made);
+    return true;
+}
+
+void StrategyLibrary::Core::background(const std::vector<Job>& jobs, Handover& shared, int out, pid_t game) const
+{
+    // Killed with the thread that forked it, which lives until this process
+    // is reaped, or with the whole game.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != game)
+        ::_exit(0);
+    ::prctl(PR_SET_NAME, "kwintop-best");
+    leaveTheGame(out);
+    lowestPriority();
+    // _exit, never exit: nothing of the game's is to be run or flushed here.
+    try {
+        std::array<std::unique_ptr<StrategyTable>, 2> made;
+        std::vector<double> numbers;
+        for (const Job& job : jobs) {
+            const int s = slot(job.rolls);
+            Message message;
+            message.rolls = job.rolls;
+            message.figures = job.figures;
+            numbers.clear();
+            if (!job.figures) {
+                try {
+                    made[s] = solver(job.rolls, shared.stop[s]);
+                } catch (const std::exception&) {
+                    made[s].reset();
+                }
+                std::atomic_thread_fence(std::memory_order_acquire);
+                if (shared.handed[s].load(std::memory_order_acquire)) {
+                    // The game has it already.
+                    if (!made[s])
+                        made[s] = StrategyTable::fromValues(job.rolls, shared.solvedStates[s], shared.values[s]);
+                    continue;
+                }
+                message.ok = made[s] != nullptr;
+                if (message.ok) {
+                    message.solvedStates = made[s]->solvedStates();
+                    numbers.resize(StrategyTable::ValueCount);
+                    made[s]->copyValues(numbers.data());
+                }
+            } else {
+                std::unique_ptr<BestPlayFigures> figures;
+                try {
+                    if (made[s])
+                        figures = figuresMaker(*made[s], shared.cancel);
+                } catch (const std::exception&) {
+                    figures.reset();
+                }
+                message.ok = figures && figures->totalShare.size() <= MaxTotals;
+                if (message.ok) {
+                    message.boxMeans = figures->boxMeans;
+                    message.expectedTotal = figures->expectedTotal;
+                    message.totalsSimulated = figures->totalsSimulated;
+                    message.simulatedGames = figures->simulatedGames;
+                    numbers = figures->totalShare;
+                }
+            }
+            message.count = numbers.size();
+            if (!writeAll(out, &message, sizeof message) || !writeAll(out, numbers.data(), numbers.size() * sizeof(double)))
+                ::_exit(1);
+        }
+    } catch (...) {
+        ::_exit(1);
+    }
+    ::_exit(0);
 }
 
 } // namespace kwintop

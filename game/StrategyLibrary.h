@@ -10,10 +10,10 @@
 
 namespace kwintop {
 
-// The strategy tables of a run, worked out on a thread of their own, one
-// after the other, and kept until the run ends; then, when asked for, best
-// play's figures from each. Making the library costs nothing: no memory, no
-// thread, until something is asked for. The thread ends when its work is
+// The strategy tables of a run, worked out one after the other away from
+// the caller's thread, and kept until the run ends; then, when asked for,
+// best play's figures from each. Making the library costs nothing: no
+// memory, no thread, until something is asked for. The work ends when it is
 // done, so a library with everything ready uses no processor time.
 //
 // Every accessor returns at once, from any thread; what is not ready yet is
@@ -31,20 +31,28 @@ public:
     // An empty solver or maker stands for the default one.
     explicit StrategyLibrary(Solver solver, FiguresMaker figures = {});
     // Stops work in progress. Threads at the ordinary priority are waited
-    // for; they see the stop at once. The one at the lowest priority is not:
-    // on a busy machine it may get no processor time for seconds, and a
-    // program that waited for it would outlive its windows by as much. It
-    // keeps what it works on alive by itself and ends when it next runs,
-    // or with the process; it writes nothing that a sudden end could leave
-    // half done (the cache file is replaced whole, by a rename).
+    // for; they see the stop at once. The work at the lowest priority runs
+    // in a process of its own (see prepare()), which is killed and not
+    // waited for: on a busy machine it may get no processor time for
+    // seconds, and a program that waited for it would outlive its windows
+    // by as much. It writes nothing that a sudden end could leave half done
+    // (the cache file is replaced whole, by a rename).
     ~StrategyLibrary();
     StrategyLibrary(const StrategyLibrary&) = delete;
     StrategyLibrary& operator=(const StrategyLibrary&) = delete;
 
     // Sets everything going ahead of need, at the lowest priority the
-    // system has (the thread gives way to every other): the tables for 3
+    // system has (the work gives way to every other): the tables for 3
     // and 5 rolls, then best play's figures for each. Once is enough; a
     // thread already at work keeps its priority.
+    //
+    // The work is done in a forked process, which runs only the solver and
+    // the figures' maker and sends back what they make; they must touch
+    // nothing of the program's but what they are given (the process has
+    // its own copy of memory, and no other thread). It is killed when the
+    // library goes or the thread that forked it ends, and never outlives
+    // the program. Should there be no process to be had, a thread of the
+    // program does the work instead.
     void prepare();
 
     // The table for 3 or 5 rolls per turn, or nothing while it is being
@@ -72,6 +80,9 @@ private:
     Core* core(); // made when missing; nothing when there is no memory for it
     Core* madeCore() const;
     static void work(std::shared_ptr<Core> core, bool lowest);
+    // Has the queue worked off at the lowest priority in a process of its
+    // own and takes in what it sends.
+    static void watch(std::shared_ptr<Core> core);
     static void hurry(std::shared_ptr<Core> core, int rollsPerTurn);
 
     Solver m_solver;

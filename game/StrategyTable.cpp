@@ -79,6 +79,23 @@ StrategyTable::StrategyTable(int rollsPerTurn)
 {
 }
 
+void StrategyTable::copyValues(double* out) const
+{
+    out = std::copy(m_closed.begin(), m_closed.end(), out);
+    std::copy(m_open.begin(), m_open.end(), out);
+}
+
+std::unique_ptr<StrategyTable> StrategyTable::fromValues(int rollsPerTurn, std::size_t solvedStates,
+                                                         const double* values)
+{
+    std::unique_ptr<StrategyTable> table(new StrategyTable(rollsPerTurn));
+    const auto closed = static_cast<std::ptrdiff_t>(table->m_closed.size());
+    std::copy(values, values + closed, table->m_closed.begin());
+    std::copy(values + closed, values + static_cast<std::ptrdiff_t>(ValueCount), table->m_open.begin());
+    table->m_solved = solvedStates;
+    return table;
+}
+
 int StrategyTable::standIn(int filled, int upperTotal)
 {
     int gain = 0;

@@ -59,6 +59,13 @@ public:
     std::size_t solvedStates() const { return m_solved; }
     std::size_t bytes() const { return (m_closed.size() + m_open.size()) * sizeof(double); }
 
+    // Every value of a table, as plain numbers, and the table back from
+    // them: for handing a table between processes. Those with the extra box
+    // not open come first.
+    static constexpr std::size_t ValueCount = static_cast<std::size_t>(FilledCount + FilledCount / 2) * (UpperCap + 1);
+    void copyValues(double* out) const;
+    static std::unique_ptr<StrategyTable> fromValues(int rollsPerTurn, std::size_t solvedStates, const double* values);
+
 private:
     explicit StrategyTable(int rollsPerTurn);
     // The extra box can only be open with the Kwintop box filled, so its
