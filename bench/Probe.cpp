@@ -30,10 +30,11 @@
 //
 // Idle: with --board, picks the board as above; then waits until the work
 // the game does in the background at the lowest priority (the best play,
-// on threads at SCHED_IDLE) is over, at most five minutes, and reports how
+// in a process of its own at SCHED_IDLE) is over, at most five minutes, and reports how
 // long it went on after the board was open, prepare_s, and the CPU time
 // the program used meanwhile, prepare_cpu_ms (utime + stime, which unlike
-// schedstat keeps the time of threads that have ended); then waits SECONDS and reports the CPU time used
+// schedstat keeps the time of threads that have ended, with that of the
+// reaped background process); then waits SECONDS and reports the CPU time used
 // meanwhile: idle_cpu_ms from utime + stime of /proc/PID/stat (in clock
 // ticks), idle_run_ms from schedstat (in ns, all threads).
 #include <X11/Xlib.h>
@@ -98,7 +99,8 @@ double runMs(pid_t pid)
     return ns / 1e6;
 }
 
-// utime + stime of the whole process, in milliseconds.
+// utime + stime of the whole process and its reaped children, in
+// milliseconds.
 double cpuTicksMs(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -108,16 +110,16 @@ double cpuTicksMs(pid_t pid)
         return -1;
     std::istringstream fields(all.substr(close + 2));
     std::string field;
-    double utime = 0, stime = 0;
+    // utime, stime, and the same of the children reaped (best play's
+    // background process, once its work is done).
+    double ticks = 0;
     for (int i = 3; fields >> field; ++i) { // field 3 is the state
-        if (i == 14)
-            utime = std::strtod(field.c_str(), nullptr);
-        if (i == 15) {
-            stime = std::strtod(field.c_str(), nullptr);
+        if (i >= 14)
+            ticks += std::strtod(field.c_str(), nullptr);
+        if (i == 17)
             break;
-        }
     }
-    return (utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 double percentile(std::vector<double> v, double p)
@@ -381,8 +383,9 @@ int rolls(Probe& probe, int count, bool dice)
     return times.empty() ? 1 : 0;
 }
 
-// Threads of the program at the lowest priority (SCHED_IDLE, field 41 of
-// each thread's stat).
+// Threads of the program, and of the processes it started (best play's
+// background work runs in one), at the lowest priority (SCHED_IDLE, field
+// 41 of each thread's stat).
 int lowestPriorityThreads(pid_t pid)
 {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
@@ -390,9 +393,13 @@ int lowestPriorityThreads(pid_t pid)
     if (!dir)
         return 0;
     int count = 0;
+    std::vector<pid_t> children;
     while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
+        std::ifstream kids(tasks + "/" + entry->d_name + "/children");
+        for (pid_t kid; kids >> kid;)
+            children.push_back(kid);
         std::ifstream stat(tasks + "/" + entry->d_name + "/stat");
         std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         const auto close = all.rfind(')');
@@ -408,6 +415,8 @@ int lowestPriorityThreads(pid_t pid)
         }
     }
     closedir(dir);
+    for (pid_t kid : children)
+        count += lowestPriorityThreads(kid);
     return count;
 }
 

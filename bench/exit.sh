@@ -10,7 +10,9 @@
 # work start (1 s), and then ends the game with Alt+E, the "&Exit" button's
 # key (and, with --term, also with SIGTERM, as a logout does). The figure is the time from the key
 # or the signal until the process has ended (its parent's wait returns), in
-# milliseconds. RUNS (20 by default) of each, for a first start (no best-play
+# milliseconds; and, as a logout waits for every process of the session, the
+# time until the processes the game had started (best play's background
+# work) are gone as well (dead: gone, or a zombie left to init). RUNS (20 by default) of each, for a first start (no best-play
 # cache) and for a cached one (the cache made beforehand by
 # kwintop_bench_cache); the script prints the median and the maximum of each.
 # --before adds another Kwintop program (an older build, say), in rows of
@@ -56,8 +58,12 @@ done
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# gone PID: the process has ended (no longer there, or a zombie).
+gone() { [ ! -e "/proc/$1" ] || [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" = Z ]; }
+
 # one PROGRAM CACHED HOW: one start and end; prints the milliseconds from
-# the key or signal to the end of the process.
+# the key or signal to the end of the process, and to the end of the
+# processes it had started.
 one() {
   local program=$1 cached=$2 how=$3
   local folder
@@ -76,7 +82,8 @@ one() {
     sleep 0.05
   done
   sleep 1
-  local start
+  local start kids
+  kids=$(pgrep -P "$pid" || true)
   if [ "$how" = exit ]; then
     xdotool windowfocus --sync "$board" 2>/dev/null || true
     start=$(now_ms)
@@ -95,23 +102,30 @@ one() {
   ) &
   local guard=$!
   wait "$pid" || true
-  local end
+  local end all
   end=$(now_ms)
   kill "$guard" 2>/dev/null || true
   wait "$guard" 2>/dev/null || true
+  for kid in $kids; do
+    while ! gone "$kid" && [ $(($(now_ms) - start)) -lt $((give_up * 1000)) ]; do sleep 0.005; done
+  done
+  all=$(now_ms)
   rm -rf "$folder"
-  echo $((end - start))
+  echo $((end - start)) $((all - start))
 }
 
-printf '%-8s %-6s %-8s %9s %9s %8s\n' program start end median_ms max_ms cut_off
+printf '%-8s %-6s %-5s %9s %9s %8s %13s %10s\n' program start end median_ms max_ms cut_off all_median_ms all_max_ms
 for program in "${programs[@]}"; do
   for cached in first cached; do
     for how in "${ways[@]}"; do
       : >"$work/times"
       for _ in $(seq "$runs"); do one "${path[$program]}" "$cached" "$how" >>"$work/times"; done
-      printf '%-8s %-6s %-8s %9s %9s %8s\n' "$program" "$cached" "$how" \
-        "$(median <"$work/times")" "$(sort -g "$work/times" | tail -n1)" \
-        "$(awk -v limit=$((give_up * 1000)) '$1 >= limit { n++ } END { print n + 0 }' "$work/times")"
+      cut -d' ' -f1 "$work/times" >"$work/game"
+      cut -d' ' -f2 "$work/times" >"$work/all"
+      printf '%-8s %-6s %-5s %9s %9s %8s %13s %10s\n' "$program" "$cached" "$how" \
+        "$(median <"$work/game")" "$(sort -g "$work/game" | tail -n1)" \
+        "$(awk -v limit=$((give_up * 1000)) '$1 >= limit { n++ } END { print n + 0 }' "$work/game")" \
+        "$(median <"$work/all")" "$(sort -g "$work/all" | tail -n1)"
     done
   done
 done
