@@ -462,23 +462,16 @@ void StrategyLibrary::watch(std::shared_ptr<Core> core)
     void* place = ::mmap(nullptr, sizeof(Handover), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE,
                          -1, 0);
     int channel[2] = {-1, -1};
-    std::vector<Core::Job> jobs;
-    bool ready = place != MAP_FAILED && ::pipe2(channel, O_CLOEXEC) == 0;
-    if (ready) {
-        try {
-            std::lock_guard lock(c.mutex);
-            jobs = c.queue;
-        } catch (const std::exception&) {
-            ready = false;
-        }
-    }
+    const bool ready = place != MAP_FAILED && ::pipe2(channel, O_CLOEXEC) == 0;
     Handover* shared = ready ? new (place) Handover : nullptr;
+    std::vector<Core::Job> jobs;
     if (shared) {
-        std::lock_guard lock(c.handoverMutex);
+        std::scoped_lock lock(c.mutex, c.handoverMutex);
         c.handover = shared;
+        jobs.swap(c.queue); // the process takes them all
     }
     const pid_t game = ::getpid();
-    const pid_t child = ready ? ::fork() : -1;
+    const pid_t child = shared ? ::fork() : -1;
     if (child == 0)
         c.background(jobs, *shared, channel[1], game);
     if (channel[1] >= 0)
@@ -487,19 +480,18 @@ void StrategyLibrary::watch(std::shared_ptr<Core> core)
         // No process for it: the work is done here, as the process would.
         if (channel[0] >= 0)
             ::close(channel[0]);
-        if (shared) {
-            std::lock_guard lock(c.handoverMutex);
+        if (place != MAP_FAILED) {
+            std::scoped_lock lock(c.mutex, c.handoverMutex);
             c.handover = nullptr;
-        }
-        if (place != MAP_FAILED)
             ::munmap(place, sizeof(Handover));
+            jobs.swap(c.queue); // nothing else is queued while the background has the work
+        }
         work(std::move(core), true);
         return;
     }
     {
         std::lock_guard lock(c.mutex);
         c.child = child;
-        c.queue.erase(c.queue.begin(), c.queue.begin() + static_cast<std::ptrdiff_t>(jobs.size()));
         if (c.cancel)
             ::kill(child, SIGKILL);
     }
