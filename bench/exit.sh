@@ -6,8 +6,8 @@
 #
 # Two busy loops run throughout (one per core on a two-core machine). Each
 # run starts the game in a fresh folder on a private Xvfb, picks the dice
-# board with a key on the start-up window, lets the best play's background
-# work start (1 s), and then ends the game with Alt+E, the "&Exit" button's
+# board with a key on the start-up window, waits until the best play's
+# background work is under way, and then ends the game with Alt+E, the "&Exit" button's
 # key (and, with --term, also with SIGTERM, as a logout does). The figure is the time from the key
 # or the signal until the process has ended (its parent's wait returns), in
 # milliseconds; and, as a logout waits for every process of the session, the
@@ -81,7 +81,15 @@ one() {
     if [ -n "$win" ]; then xdotool windowfocus --sync "$win" key space 2>/dev/null || true; fi
     sleep 0.05
   done
-  sleep 1
+  # Until best play's background work is under way, at most 20 s: a
+  # process of the game's own, or (in older builds) a thread at SCHED_IDLE,
+  # field 41 of its stat. It starts a moment after the board shows.
+  for _ in $(seq 400); do
+    [ -n "$(pgrep -P "$pid")" ] && break
+    sed 's/.*) //' /proc/"$pid"/task/*/stat 2>/dev/null | awk '$39 == 5 { f = 1 } END { exit !f }' && break
+    sleep 0.05
+  done
+  sleep 0.2
   local start kids
   kids=$(pgrep -P "$pid" || true)
   if [ "$how" = exit ]; then
