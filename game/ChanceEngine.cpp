@@ -16,6 +16,7 @@ namespace {
 
 constexpr int KwintopBit = 1 << KwintopBox;
 constexpr int UpperCap = StrategyTable::UpperCap;
+constexpr int UpperTotals = UpperCap + 1; // Part I totals 0..UpperCap
 // Needed points are worked out at least this far, so that the needs of one
 // game's later positions are covered by the first.
 constexpr int LeastCap = 200;
@@ -25,7 +26,7 @@ constexpr std::size_t KeptStates = 20000;
 
 int stateKey(int filled, bool extraOpen, int upper)
 {
-    return ((filled * 2) + (extraOpen ? 1 : 0)) * 64 + upper;
+    return ((filled * 2) + (extraOpen ? 1 : 0)) * UpperTotals + upper;
 }
 
 // The most a box can score, over every roll.
@@ -124,7 +125,7 @@ void ChanceEngine::reserve(int need)
     std::fill_n(m_over.get() + Pad, m_cap, 0.0);
     m_rows.assign(static_cast<std::size_t>(DiceSets::Count) * static_cast<std::size_t>(m_cap), 0.0);
     if (m_index.empty())
-        m_index.assign(static_cast<std::size_t>(StrategyTable::FilledCount) * 2 * 64 * 2, -1);
+        m_index.assign(static_cast<std::size_t>(StrategyTable::FilledCount) * 2 * UpperTotals * 2, -1);
 }
 
 void ChanceEngine::keepRoot(int filled)
