@@ -48,11 +48,29 @@ int mostPoints(const DiceSets& dice, int box)
 #define KWINTOP_WIDE_VECTORS
 #endif
 
-KWINTOP_WIDE_VECTORS void takeBest(double* __restrict row, const double* __restrict a, int w)
+// The best of up to eight vectors (the boxes a roll can fill), and a row
+// raised to the best of up to five others (its subsets with one die less),
+// each in one pass: missing ones point at zeros, as no chance is below 0.
+KWINTOP_WIDE_VECTORS void bestOfEight(double* __restrict out, const double* __restrict const* v, int w)
 {
+    const double *__restrict a = v[0], *__restrict b = v[1], *__restrict c = v[2], *__restrict d = v[3];
+    const double *__restrict e = v[4], *__restrict f = v[5], *__restrict g = v[6], *__restrict h = v[7];
     for (int k = 0; k < w; ++k) {
-        const double r = row[k], v = a[k];
-        row[k] = v > r ? v : r;
+        const double ab = a[k] > b[k] ? a[k] : b[k], cd = c[k] > d[k] ? c[k] : d[k];
+        const double ef = e[k] > f[k] ? e[k] : f[k], gh = g[k] > h[k] ? g[k] : h[k];
+        const double x = ab > cd ? ab : cd, y = ef > gh ? ef : gh;
+        out[k] = x > y ? x : y;
+    }
+}
+
+KWINTOP_WIDE_VECTORS void raiseToBestOfFive(double* __restrict row, const double* __restrict const* v, int w)
+{
+    const double *__restrict a = v[0], *__restrict b = v[1], *__restrict c = v[2], *__restrict d = v[3];
+    const double* __restrict e = v[4];
+    for (int k = 0; k < w; ++k) {
+        const double r = row[k], ab = a[k] > b[k] ? a[k] : b[k], cd = c[k] > d[k] ? c[k] : d[k];
+        const double re = r > e[k] ? r : e[k], x = ab > cd ? ab : cd;
+        row[k] = x > re ? x : re;
     }
 }
 
@@ -281,9 +299,10 @@ void ChanceEngine::lastRoll(Play play, int lo, int width)
             }
             continue;
         }
-        std::fill_n(row, w, 0.0);
-        for (int i = 0; i < count; ++i)
-            takeBest(row, options[i].at + lo - options[i].points, w);
+        const double* v[MaxOptions];
+        for (int i = 0; i < MaxOptions; ++i)
+            v[i] = i < count ? options[i].at + lo - options[i].points : m_over.get() + Pad;
+        bestOfEight(row, v, w);
     }
 }
 
@@ -304,9 +323,11 @@ void ChanceEngine::bestHolds(int width)
     // their own subsets.
     const int w = width;
     for (int m = DiceSets::Empty - 1; m >= 0; --m) {
-        double* row = &m_rows[static_cast<std::size_t>(m) * w];
-        for (std::uint16_t p : m_dice.parents(m))
-            takeBest(row, &m_rows[static_cast<std::size_t>(p) * w], w);
+        const auto parents = m_dice.parents(m);
+        const double* v[DiceCount];
+        for (std::size_t i = 0; i < DiceCount; ++i)
+            v[i] = i < parents.size() ? &m_rows[static_cast<std::size_t>(parents[i]) * w] : m_over.get() + Pad;
+        raiseToBestOfFive(&m_rows[static_cast<std::size_t>(m) * w], v, w);
     }
 }
 
