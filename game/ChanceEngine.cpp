@@ -146,20 +146,34 @@ void ChanceEngine::reserve(int need)
         m_index.assign(static_cast<std::size_t>(StrategyTable::FilledCount) * 2 * UpperTotals * 2, -1);
 }
 
-void ChanceEngine::keepRoot(int filled)
+void ChanceEngine::keepRoot(int filled, int need, int banked)
 {
     // Play only fills boxes: a position whose filled boxes include the
     // first one's is a later position of the same game, and the states it
-    // can reach are among those kept.
-    if (m_root >= 0 && ((filled & m_root) != m_root || m_stateCount > KeptStates))
+    // can reach are among those kept. Its need is the first one's less
+    // what was scored since, which is at least what its Part I has banked
+    // beyond the first one's: it asks for no more than was worked out.
+    if (m_root >= 0
+        && ((filled & m_root) != m_root || m_stateCount > KeptStates || need + banked > m_budget))
         forget();
-    if (m_root < 0)
+    if (m_root < 0) {
         m_root = filled;
+        m_budget = m_cap + banked;
+    }
+}
+
+namespace {
+
+// The points a state's Part I total stands for: what its upper boxes have
+// banked, the bonus included. The stand-in total is never above the real
+// one, so this never overstates what was scored.
+int banked(int upper)
+{
+    return upper >= UpperCap ? UpperCap + PartOneBonus : upper;
 }
 
 // The most still to be scored from a state, or the cap when the Kwintop box
 // or the extra box can still score again and again.
-namespace {
 
 struct Reach {
     std::array<int, BoxCount> box{};
@@ -341,6 +355,74 @@ void ChanceEngine::plannedHolds(int rollsLeft, int width)
     }
 }
 
+void ChanceEngine::plannedTurn(double* at, int last, bool extraOpen)
+{
+    // Best play for the score holds and fills the same way whatever is still
+    // needed, so its turn is a spread of outcomes, each a state after and the
+    // points that lead there, with a chance that needs no vector. First the
+    // chance of each roll the turn ends on: the first roll's, then, with r
+    // rolls still to come, each roll's mass goes to the set it holds, and the
+    // held sets roll their other dice one at a time.
+    std::array<double, DiceSets::Count> mass{};
+    for (int d = 0; d < DiceSets::RollCount; ++d)
+        mass[d] = m_dice.probability(d);
+    for (int r = m_rolls - 1; r >= 1; --r) {
+        for (int d = 0; d < DiceSets::RollCount; ++d) {
+            const int held = m_plan->hold(r, d);
+            if (held != d) {
+                mass[held] += mass[d];
+                mass[d] = 0;
+            }
+        }
+        // Smaller sets first: each spreads over its sets with one more die.
+        for (int m = DiceSets::Empty; m >= DiceSets::RollCount; --m) {
+            if (mass[m] == 0)
+                continue;
+            const double sixth = mass[m] / 6.0;
+            for (int f = 1; f <= 6; ++f)
+                mass[m_dice.child(m, f)] += sixth;
+            mass[m] = 0;
+        }
+    }
+
+    // Then the outcomes: the box each roll fills, rolls that lead to the
+    // same state with the same points taken together.
+    struct Outcome {
+        const double* at;
+        int points;
+        double chance;
+    };
+    std::array<Outcome, DiceSets::RollCount> outcomes;
+    int count = 0;
+    for (int d = 0; d < DiceSets::RollCount; ++d) {
+        if (mass[d] == 0)
+            continue;
+        const int box = m_plan->box(d);
+        for (int i = 0; i < m_optionCount[d]; ++i) {
+            const Option& o = m_options[d][i];
+            if (o.box != box)
+                continue;
+            int k = 0;
+            while (k < count && (outcomes[k].at != o.at || outcomes[k].points != o.points))
+                ++k;
+            if (k == count)
+                outcomes[count++] = {o.at, o.points, 0.0};
+            outcomes[k].chance += mass[d];
+        }
+    }
+
+    // The extra box's five alike reads this state 100 points further down:
+    // steps of that size find it worked out already.
+    const int step = extraOpen ? ExtraBoxPoints : std::max(last, 1);
+    for (int lo = 1; lo <= last; lo += step) {
+        const int w = std::min(step, last - lo + 1);
+        double* out = at + lo;
+        std::fill_n(out, w, 0.0);
+        for (int k = 0; k < count; ++k)
+            addTimes(out, outcomes[k].at + lo - outcomes[k].points, outcomes[k].chance, w);
+    }
+}
+
 void ChanceEngine::solveState(int filled, bool extraOpen, int upper, Play play, double* at)
 {
     static const Reach reach = [] {
@@ -350,9 +432,17 @@ void ChanceEngine::solveState(int filled, bool extraOpen, int upper, Play play, 
             r.box[box] = mostPoints(dice, box);
         return r;
     }();
-    const int last = reach.most(filled, extraOpen, upper, m_cap);
-    if (play == Play::Score)
+    // A state is reached with at least its Part I gain since the first
+    // position scored, so it is asked for no more than the budget less that
+    // gain; below 1 the chance is 1, and beyond what its boxes can still
+    // score, 0.
+    const int last = std::min(reach.most(filled, extraOpen, upper, m_cap), m_budget - banked(upper));
+    if (play == Play::Score) {
         m_plan->plan(filled, extraOpen, upper);
+        setUpOptions(filled, extraOpen, upper, play, at);
+        plannedTurn(at, last, extraOpen);
+        return;
+    }
     setUpOptions(filled, extraOpen, upper, play, at);
 
     // The extra box's five alike reads this state 100 points further down:
@@ -398,8 +488,8 @@ std::optional<ChanceAnswer> ChanceEngine::answer(int filled, int upperTotal, boo
         return std::nullopt;
     need = std::max(need, 0);
     reserve(need);
-    keepRoot(filled);
     const int upper = StrategyTable::standIn(filled, std::min(upperTotal, UpperCap));
+    keepRoot(filled, need, banked(upper));
 
     ChanceAnswer a;
     const double* self = vectorOf(filled, extraOpen, upper, Play::Chance);

@@ -116,11 +116,12 @@ private:
     void averageRolls(int width);
     void bestHolds(int width);
     void plannedHolds(int rollsLeft, int width);
+    void plannedTurn(double* at, int last, bool extraOpen);
     double startValue(int row, int width, int k) const;
     std::optional<ChanceAnswer> answer(int filled, int upperTotal, bool extraOpen, int need,
                                        const TurnPosition* position);
     void forget();
-    void keepRoot(int filled);
+    void keepRoot(int filled, int need, int banked);
 
     int m_rolls;
     const StrategyTable* m_table;
@@ -128,6 +129,9 @@ private:
     std::unique_ptr<TurnPlan> m_plan;
     int m_cap = 0; // needed points worked out, 1..m_cap
     int m_root = -1; // the filled boxes of the earliest position kept
+    // The need of the earliest position kept plus what its Part I had
+    // banked: a state is worked out up to this less its own Part I gain.
+    int m_budget = 0;
     std::vector<std::int32_t> m_index; // state -> slot, -1 none yet
     std::vector<std::unique_ptr<double[]>> m_slots;
     std::unique_ptr<double[]> m_over; // the end of the game: nothing more
