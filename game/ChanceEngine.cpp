@@ -51,6 +51,7 @@ int mostPoints(const DiceSets& dice, int box)
 // The best of up to eight vectors (the boxes a roll can fill), and a row
 // raised to the best of up to five others (its subsets with one die less),
 // each in one pass: missing ones point at zeros, as no chance is below 0.
+// Most rolls have few boxes and most sets few faces: narrower forms for them.
 KWINTOP_WIDE_VECTORS void bestOfEight(double* __restrict out, const double* __restrict const* v, int w)
 {
     const double *__restrict a = v[0], *__restrict b = v[1], *__restrict c = v[2], *__restrict d = v[3];
@@ -60,6 +61,24 @@ KWINTOP_WIDE_VECTORS void bestOfEight(double* __restrict out, const double* __re
         const double ef = e[k] > f[k] ? e[k] : f[k], gh = g[k] > h[k] ? g[k] : h[k];
         const double x = ab > cd ? ab : cd, y = ef > gh ? ef : gh;
         out[k] = x > y ? x : y;
+    }
+}
+
+KWINTOP_WIDE_VECTORS void bestOfFour(double* __restrict out, const double* __restrict const* v, int w)
+{
+    const double *__restrict a = v[0], *__restrict b = v[1], *__restrict c = v[2], *__restrict d = v[3];
+    for (int k = 0; k < w; ++k) {
+        const double ab = a[k] > b[k] ? a[k] : b[k], cd = c[k] > d[k] ? c[k] : d[k];
+        out[k] = ab > cd ? ab : cd;
+    }
+}
+
+KWINTOP_WIDE_VECTORS void raiseToBestOfThree(double* __restrict row, const double* __restrict const* v, int w)
+{
+    const double *__restrict a = v[0], *__restrict b = v[1], *__restrict c = v[2];
+    for (int k = 0; k < w; ++k) {
+        const double r = row[k], ab = a[k] > b[k] ? a[k] : b[k], rc = r > c[k] ? r : c[k];
+        row[k] = ab > rc ? ab : rc;
     }
 }
 
@@ -316,7 +335,10 @@ void ChanceEngine::lastRoll(Play play, int lo, int width)
         const double* v[MaxOptions];
         for (int i = 0; i < MaxOptions; ++i)
             v[i] = i < count ? options[i].at + lo - options[i].points : m_over.get() + Pad;
-        bestOfEight(row, v, w);
+        if (count <= 4)
+            bestOfFour(row, v, w);
+        else
+            bestOfEight(row, v, w);
     }
 }
 
@@ -341,7 +363,10 @@ void ChanceEngine::bestHolds(int width)
         const double* v[DiceCount];
         for (std::size_t i = 0; i < DiceCount; ++i)
             v[i] = i < parents.size() ? &m_rows[static_cast<std::size_t>(parents[i]) * w] : m_over.get() + Pad;
-        raiseToBestOfFive(&m_rows[static_cast<std::size_t>(m) * w], v, w);
+        if (parents.size() <= 3)
+            raiseToBestOfThree(&m_rows[static_cast<std::size_t>(m) * w], v, w);
+        else
+            raiseToBestOfFive(&m_rows[static_cast<std::size_t>(m) * w], v, w);
     }
 }
 
