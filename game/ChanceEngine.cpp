@@ -15,6 +15,9 @@ namespace kwintop {
 namespace {
 
 constexpr int KwintopBit = 1 << KwintopBox;
+
+// Unwinds the states being worked out when the question is called off.
+struct Cancelled {};
 constexpr int UpperCap = StrategyTable::UpperCap;
 constexpr int UpperTotals = UpperCap + 1; // Part I totals 0..UpperCap
 // Needed points are worked out at least this far, so that the needs of one
@@ -248,6 +251,8 @@ const double* ChanceEngine::vectorOf(int filled, bool extraOpen, int upper, Play
     if (extraOpen)
         vectorOf(filled, false, upper, play);
 
+    if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+        throw Cancelled{};
     auto buffer = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap));
     std::fill_n(buffer.get(), Pad, 1.0);
     std::fill_n(buffer.get() + Pad, m_cap, 0.0);
@@ -505,6 +510,16 @@ std::optional<ChanceAnswer> ChanceEngine::inTurn(const TurnPosition& position, i
 
 std::optional<ChanceAnswer> ChanceEngine::answer(int filled, int upperTotal, bool extraOpen, int need,
                                                  const TurnPosition* position)
+{
+    try {
+        return work(filled, upperTotal, extraOpen, need, position);
+    } catch (const Cancelled&) {
+        return std::nullopt; // every state kept was worked out whole
+    }
+}
+
+std::optional<ChanceAnswer> ChanceEngine::work(int filled, int upperTotal, bool extraOpen, int need,
+                                               const TurnPosition* position)
 {
     if (!answers(filled, extraOpen) || need > MaxNeed || upperTotal < 0)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "DiceSets.h"
 #include "TurnAdvisor.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,10 @@ public:
     // larger need than before starts afresh.
     void reserve(int need);
 
+    // While `cancel` reads true, a question being worked out stops within
+    // a state and has no answer. What was worked out before is kept.
+    void setCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+
     // For benchmarks: states worked out (each state and way of play once)
     // and the memory their vectors take.
     std::size_t states() const { return m_stateCount; }
@@ -120,6 +125,8 @@ private:
     double startValue(int row, int width, int k) const;
     std::optional<ChanceAnswer> answer(int filled, int upperTotal, bool extraOpen, int need,
                                        const TurnPosition* position);
+    std::optional<ChanceAnswer> work(int filled, int upperTotal, bool extraOpen, int need,
+                                     const TurnPosition* position);
     void forget();
     void keepRoot(int filled, int need, int banked);
 
@@ -136,6 +143,7 @@ private:
     std::vector<std::unique_ptr<double[]>> m_slots;
     std::unique_ptr<double[]> m_over; // the end of the game: nothing more
     std::size_t m_stateCount = 0;
+    const std::atomic<bool>* m_cancel = nullptr;
 
     std::array<std::array<Option, MaxOptions>, DiceSets::RollCount> m_options{};
     std::array<std::uint8_t, DiceSets::RollCount> m_optionCount{};
