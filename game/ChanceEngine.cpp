@@ -96,12 +96,25 @@ KWINTOP_WIDE_VECTORS void raiseToBestOfFive(double* __restrict row, const double
     }
 }
 
-KWINTOP_WIDE_VECTORS void meanOfSix(double* __restrict out, const double* c0, const double* c1, const double* c2,
-                                    const double* c3, const double* c4, const double* c5, int w)
+inline __attribute__((always_inline)) void meanOfSix(double* __restrict out, const double* __restrict c0,
+                                                     const double* __restrict c1, const double* __restrict c2,
+                                                     const double* __restrict c3, const double* __restrict c4,
+                                                     const double* __restrict c5, int w)
 {
     constexpr double sixth = 1.0 / 6.0;
     for (int k = 0; k < w; ++k)
         out[k] = (c0[k] + c1[k] + c2[k] + c3[k] + c4[k] + c5[k]) * sixth;
+}
+
+// Every set under five dice, largest first: the mean of its sets with one
+// more die. One call for all of them, so that the choice of vector
+// instructions is made once.
+KWINTOP_WIDE_VECTORS void averageSets(double* rows, const DiceSets& dice, int w)
+{
+    const auto row = [rows, w](int m) { return rows + static_cast<std::size_t>(m) * static_cast<std::size_t>(w); };
+    for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m)
+        meanOfSix(row(m), row(dice.child(m, 1)), row(dice.child(m, 2)), row(dice.child(m, 3)), row(dice.child(m, 4)),
+                  row(dice.child(m, 5)), row(dice.child(m, 6)), w);
 }
 
 KWINTOP_WIDE_VECTORS void addTimes(double* __restrict out, const double* __restrict row, double p, int w)
@@ -349,13 +362,7 @@ void ChanceEngine::lastRoll(Play play, int lo, int width)
 
 void ChanceEngine::averageRolls(int width)
 {
-    const int w = width;
-    for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m) {
-        const double* c[6];
-        for (int f = 0; f < 6; ++f)
-            c[f] = &m_rows[static_cast<std::size_t>(m_dice.child(m, f + 1)) * w];
-        meanOfSix(&m_rows[static_cast<std::size_t>(m) * w], c[0], c[1], c[2], c[3], c[4], c[5], w);
-    }
+    averageSets(m_rows.data(), m_dice, width);
 }
 
 void ChanceEngine::bestHolds(int width)
