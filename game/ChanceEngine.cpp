@@ -186,8 +186,8 @@ void ChanceEngine::keepRoot(int filled, int need, int banked)
     // Play only fills boxes: a position whose filled boxes include the
     // first one's is a later position of the same game, and the states it
     // can reach are among those kept. Its need is the first one's less
-    // what was scored since, which is at least what its Part I has banked
-    // beyond the first one's: it asks for no more than was worked out.
+    // what was scored since, which is at least what it has banked beyond
+    // the first one's: it asks for no more than was worked out.
     if (m_root >= 0
         && ((filled & m_root) != m_root || m_stateCount > KeptStates || need + banked > m_budget))
         forget();
@@ -199,12 +199,13 @@ void ChanceEngine::keepRoot(int filled, int need, int banked)
 
 namespace {
 
-// The points a state's Part I total stands for: what its upper boxes have
-// banked, the bonus included. The stand-in total is never above the real
-// one, so this never overstates what was scored.
-int banked(int upper)
+// The points a state stands for: what its upper boxes have banked, the
+// bonus included, and the Kwintop box's points while the extra box is open
+// (it opens only once they are in). The stand-in total is never above the
+// real one, so this never overstates what was scored.
+int banked(int upper, bool extraOpen)
 {
-    return upper >= UpperCap ? UpperCap + PartOneBonus : upper;
+    return (upper >= UpperCap ? UpperCap + PartOneBonus : upper) + (extraOpen ? KwintopPoints : 0);
 }
 
 // The most still to be scored from a state, or the cap when the Kwintop box
@@ -473,7 +474,7 @@ void ChanceEngine::solveState(int filled, bool extraOpen, int upper, Play play, 
     // position scored, so it is asked for no more than the budget less that
     // gain; below 1 the chance is 1, and beyond what its boxes can still
     // score, 0.
-    const int last = std::min(reach.most(filled, extraOpen, upper, m_cap), m_budget - banked(upper));
+    const int last = std::min(reach.most(filled, extraOpen, upper, m_cap), m_budget - banked(upper, extraOpen));
     if (play == Play::Score) {
         m_plan->plan(filled, extraOpen, upper);
         setUpOptions(filled, extraOpen, upper, play, at);
@@ -536,7 +537,7 @@ std::optional<ChanceAnswer> ChanceEngine::work(int filled, int upperTotal, bool 
     need = std::max(need, 0);
     reserve(need);
     const int upper = StrategyTable::standIn(filled, std::min(upperTotal, UpperCap));
-    keepRoot(filled, need, banked(upper));
+    keepRoot(filled, need, banked(upper, extraOpen));
 
     ChanceAnswer a;
     const double* self = vectorOf(filled, extraOpen, upper, Play::Chance);
