@@ -44,7 +44,7 @@ Program::Program(std::unique_ptr<Sound> sound, std::unique_ptr<RandomSource> boa
     , m_soundOverride(std::move(sound))
     , m_boardDraw(boardDraw ? std::move(boardDraw) : std::make_unique<ClockRandom>())
     , m_strategy({}, BestPlayCache(BestPlayCache::defaultFolder()).maker())
-    , m_history(GameHistory(), [this](int rolls) { return m_strategy.table(rolls); },
+    , m_history(m_historyFile, [this](int rolls) { return m_strategy.table(rolls); },
                 [this](int rolls) { return m_strategy.failed(rolls); })
 {
 }
@@ -132,8 +132,8 @@ void Program::attach(Board& board)
     board.setTopTwentyReader([this] { return m_highScores.read(); });
     board.game().setGameOverHandler([this, &board](const GameResult& result) { gameOver(board, result); });
     board.menu().setStatisticsMaker([this](QWidget* window) {
-        StatsSources sources{[](const StatsSources::Each& each, const std::atomic<bool>& stop) {
-                                 return GameHistory().forEachGame(each, &stop).damaged;
+        StatsSources sources{[this](const StatsSources::Each& each, const std::atomic<bool>& stop) {
+                                 return m_historyFile.forEachGame(each, &stop).damaged;
                              },
                              [this](int rollsPerTurn) { return m_strategy.figures(rollsPerTurn); },
                              [this](int rollsPerTurn) { return m_strategy.figuresFailed(rollsPerTurn); },
