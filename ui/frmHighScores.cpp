@@ -5,6 +5,7 @@
 #include "HighScoreFile.h"
 #include "ModKwintop.h"
 #include "Pictures.h"
+#include "Rules.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -20,17 +21,18 @@ namespace {
 constexpr int ClientWidth = 8115;
 constexpr int ClientHeight = 7575;
 
-constexpr VbColor FormBack = 0x00C0C0FF;
-constexpr VbColor CellBack = 0x00C0FFFF;
-constexpr VbColor CellText = 0x00400000;  // before the file has set a colour
-constexpr VbColor ThreeRolls = 0x00C00000; // blue
-constexpr VbColor OtherRolls = 0x000000C0; // red
-constexpr VbColor HighlightBack = 0x00FF0000;
-constexpr VbColor HighlightText = 0x0000FFFF;
-constexpr VbColor Purple = 0x00800080;
-constexpr VbColor Navy = 0x00800000;
-constexpr VbColor Maroon = 0x00000080;
-constexpr VbColor ButtonBack = 0x008080FF;
+// The window's colours by their part in it.
+constexpr VbColor FormBack = colors::Pink;
+constexpr VbColor CellBack = colors::PaleYellow;
+constexpr VbColor CellText = colors::DarkNavy; // before the file has set a colour
+constexpr VbColor ThreeRolls = colors::Blue;
+constexpr VbColor OtherRolls = colors::DarkRed;
+constexpr VbColor HighlightBack = colors::BrightBlue;
+constexpr VbColor HighlightText = colors::Yellow;
+constexpr VbColor ButtonBack = colors::Salmon;
+using colors::Maroon;
+using colors::Navy;
+using colors::Purple;
 
 constexpr int RowStep = 285;
 constexpr int CellTop = 525;
@@ -209,7 +211,7 @@ void frmHighScores::load()
         m_name[row]->setCaption(QLatin1Char(' ') + r.Name);
         m_date[row]->setCaption(r.Date);
         m_time[row]->setCaption(r.Time);
-        const QColor text = color(r.Rolls == 3 ? ThreeRolls : OtherRolls);
+        const QColor text = color(r.Rolls == rollsPerTurn(RollMode::Three) ? ThreeRolls : OtherRolls);
         for (auto* column : cells)
             (*column)[row]->setTextColor(text);
     }
