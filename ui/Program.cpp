@@ -5,6 +5,7 @@
 #include "GameHistory.h"
 #include "GameOver.h"
 #include "InputBox.h"
+#include "OwnLibrary.h"
 #include "Sound.h"
 #include "frmDice.h"
 #include "frmHighScores.h"
@@ -14,7 +15,6 @@
 #include "frmStats.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QMessageBox>
 
 namespace kwintop {
@@ -26,9 +26,8 @@ namespace {
 // with every start.
 QWidget* loadStatistics(QWidget* board, const StatsSources& sources)
 {
-    using Make = QDialog* (*)(QWidget*, const StatsSources&);
-    const auto make = reinterpret_cast<Make>(QLibrary::resolve(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/libkwintop-stats.so"), "kwintop_make_statistics"));
+    const auto make = ownLibraryFunction<QDialog*(QWidget*, const StatsSources&)>("libkwintop-stats.so",
+                                                                                   "kwintop_make_statistics");
     if (make)
         return make(board, sources);
     QMessageBox::warning(board, QStringLiteral("Statistics"),

@@ -4,11 +4,10 @@
 #include "Design.h"
 #include "HighScoreFile.h"
 #include "ModKwintop.h"
+#include "OwnLibrary.h"
 #include "Pictures.h"
 #include "Rules.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -270,9 +269,7 @@ void frmHighScores::printClicked()
     // The print dialog and the printing come with Qt's print support, in a
     // library of their own beside the program (frmHighScoresPrint.cpp): it
     // loads with the first print instead of with every start.
-    using Print = void (*)(frmHighScores&);
-    const auto print = reinterpret_cast<Print>(QLibrary::resolve(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/libkwintop-print.so"), "kwintop_print_high_scores"));
+    const auto print = ownLibraryFunction<void(frmHighScores&)>("libkwintop-print.so", "kwintop_print_high_scores");
     if (print)
         print(*this);
     else
