@@ -25,7 +25,7 @@ namespace kwintop {
 
 namespace {
 
-using namespace design::colors;
+using namespace colors;
 
 constexpr int WindowWidth = 330; // pixels
 constexpr int Gap = 8;           // between the board and this window
