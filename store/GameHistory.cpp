@@ -29,9 +29,6 @@ constexpr std::size_t FieldCount = 22;
 // not gathered up however long it runs.
 constexpr std::size_t MaxLineBytes = 1024;
 constexpr int MaxTotal = MaxGameTotal;
-// Another program holds the lock only for one write; one that keeps it
-// longer is not waited for past this.
-constexpr std::chrono::milliseconds LockPatience(1000);
 
 // The line's fields, or false when it does not have exactly FieldCount.
 bool split(std::string_view line, std::array<std::string_view, FieldCount>& fields)
@@ -147,8 +144,9 @@ bool appendWhole(int fd, off_t size, std::string_view bytes)
 
 } // namespace
 
-GameHistory::GameHistory(std::string path)
+GameHistory::GameHistory(std::string path, std::chrono::milliseconds lockPatience)
     : m_path(std::move(path))
+    , m_lockPatience(lockPatience)
 {
 }
 
@@ -223,7 +221,7 @@ std::optional<HistoryRecord> GameHistory::parse(std::string_view text)
 bool GameHistory::append(const HistoryRecord& record) const
 {
     Descriptor fd(namedfile::openForAppending(m_path));
-    if (fd.get() < 0 || namedfile::lockWithin(fd.get(), LOCK_EX, LockPatience) != namedfile::Locking::Held)
+    if (fd.get() < 0 || namedfile::lockWithin(fd.get(), LOCK_EX, m_lockPatience) != namedfile::Locking::Held)
         return false;
 
     std::string bytes;
@@ -263,7 +261,7 @@ GameHistory::Reading GameHistory::forEachGame(const std::function<void(const His
     // long is not); the file is then read up to where it ended at that
     // moment, without the lock, so that a long read never holds up a game
     // that ends meanwhile. Lines are only ever added after that point.
-    const bool locked = namedfile::lockWithin(fd.get(), LOCK_SH, LockPatience) == namedfile::Locking::Held;
+    const bool locked = namedfile::lockWithin(fd.get(), LOCK_SH, m_lockPatience) == namedfile::Locking::Held;
     struct stat st {};
     const bool sized = ::fstat(fd.get(), &st) == 0;
     if (locked)
