@@ -21,6 +21,8 @@ struct HighScoreRecord {
 };
 
 inline constexpr int HighScoreCount = 20;
+// The characters of a name the game enters in the list.
+inline constexpr int HighScoreNameLength = 35;
 using HighScoreList = std::array<HighScoreRecord, HighScoreCount>; // rank 1 first
 
 } // namespace kwintop

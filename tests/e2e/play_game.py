@@ -51,6 +51,8 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 
+from xserver import start_xvfb  # noqa: E402
+
 # ---- the design, in twips, as the windows' code has it ------------------------
 
 
@@ -129,22 +131,6 @@ SEEDED_LIST = [
 ]
 
 # ---- the X server and real input -----------------------------------------------
-
-
-def start_xvfb(size="1280x1024"):
-    """A private X server on a free display number, 96 dpi as on a desktop."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size + "x24", "-dpi", "96", "-nolisten", "tcp"],
-        pass_fds=[write_end],
-        stderr=subprocess.DEVNULL,
-    )
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        number = f.readline().strip()
-    if not number:
-        raise RuntimeError("Xvfb did not start")
-    return server, ":" + number
 
 
 def start_weston(display, runtime):

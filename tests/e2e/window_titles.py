@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 
+from xserver import start_xvfb
+
 APP_ID = "io.github.kwintop.Kwintop"
 BOARD_TITLE = "Kwintop by Orlen"
 
@@ -28,7 +30,7 @@ def px(twips):
 
 
 # Where the total stands on the dice board: inside its frame, which sits
-# lower by the dice board's drop (ui/Board.cpp, ui/frmDice.cpp).
+# lower by the dice board's drop (ui/windows/Board.cpp, ui/windows/frmDice.cpp).
 TOTAL_CENTRE = (px(4600 + 280 + 900 // 2), px(4080 + 120 + 720 + 420 // 2))
 
 
@@ -60,23 +62,16 @@ def environment(folder, **extra):
 # ---- X11 ---------------------------------------------------------------------------
 
 
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=[write_end], stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        number = f.readline().strip()
-    if not number:
-        raise RuntimeError("Xvfb did not start")
-    return server, ":" + number
-
-
 def properties(display, window):
-    """WM_NAME, _NET_WM_NAME and WM_CLASS of a window, as xprop prints them."""
-    out = subprocess.run(["xprop", "-display", display, "-id", window, "WM_NAME", "_NET_WM_NAME", "WM_CLASS"],
-                         check=True, capture_output=True, text=True).stdout
+    """WM_NAME, _NET_WM_NAME and WM_CLASS of a window, as xprop prints them;
+    None when the window is gone, as one listed a moment ago may be."""
+    result = subprocess.run(["xprop", "-display", display, "-id", window, "WM_NAME", "_NET_WM_NAME", "WM_CLASS"],
+                            capture_output=True, text=True)
+    if result.returncode != 0:
+        if "BadWindow" in result.stderr:
+            return None
+        raise subprocess.CalledProcessError(result.returncode, result.args, result.stdout, result.stderr)
+    out = result.stdout
     props = {}
     for line in out.splitlines():
         name, _, value = line.partition("=")
@@ -92,6 +87,7 @@ def visible_windows(display):
 
 def check_x11_window(display, window, title, instance):
     props = properties(display, window)
+    check(props is not None, "window %s went away while it was checked" % window)
     shown = "%s %s" % (window, props)
     # An empty title: xprop prints the value empty, or "" for an empty UTF-8 one.
     for name in ("WM_NAME", "_NET_WM_NAME"):
@@ -120,8 +116,11 @@ def x11(program, folder):
         subprocess.run(["xdotool", "windowfocus", "--sync", splash[0], "key", "space"], env=xenv, check=True)
 
         def board():
+            # The start-up window closes as the board opens: one listed may be
+            # gone by the time it is asked for its title, and is passed over.
             for w in visible_windows(display):
-                if properties(display, w).get("_NET_WM_NAME", "").startswith('"' + BOARD_TITLE):
+                props = properties(display, w)
+                if props and (props.get("_NET_WM_NAME") or "").startswith('"' + BOARD_TITLE):
                     return w
             return None
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BoardOperations.h"
+#include "DiceInView.h"
 #include "Game.h"
 #include "HighScoreRecord.h"
 #include "ModKwintop.h"
@@ -54,7 +55,7 @@ struct BoardLayout {
 // the wiring of their events to the rules, the window's life (load, restart,
 // exit, unload), the clock and the settings check boxes. A board says where
 // its controls stand and how it shows a die and a hold.
-class Board : public QWidget, public BoardOperations {
+class Board : public QWidget, public BoardOperations, public DiceInView {
     Q_OBJECT
 public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
@@ -93,7 +94,7 @@ public:
 
     // What a window beside the board must leave in view: the dice, their
     // hold buttons and the roll button, in the board's coordinates.
-    virtual QList<QRect> diceArea() const;
+    QList<QRect> diceArea() const override;
 
     // The menu on the board's background, with the windows it opens.
     BoardMenu& menu() { return *m_menu; }

@@ -56,7 +56,7 @@ public:
     static constexpr const char* WriteFailedText =
         "Your score could not be saved: the high-score file cannot be written.";
     static constexpr const char* WaitingText = "Waiting for the high-score list, which another game is using...";
-    static constexpr int MaxNameLength = 35;
+    static constexpr int MaxNameLength = HighScoreNameLength;
     static constexpr std::chrono::milliseconds ListPatience{30000};
     // A change of the list that takes longer than this is said to wait.
     static constexpr std::chrono::milliseconds WaitingShownAfter{200};

@@ -72,10 +72,14 @@ void spread(double* values, const std::array<int, Totals>& slot, const std::vect
 
 } // namespace
 
+StateValues::StateValues()
+    : m_closed(static_cast<std::size_t>(FilledCount) * Totals, std::numeric_limits<double>::quiet_NaN())
+    , m_open(static_cast<std::size_t>(FilledCount / 2) * Totals, std::numeric_limits<double>::quiet_NaN())
+{
+}
+
 StrategyTable::StrategyTable(int rollsPerTurn)
     : m_rolls(rollsPerTurn)
-    , m_closed(static_cast<std::size_t>(FilledCount) * Totals, std::numeric_limits<double>::quiet_NaN())
-    , m_open(static_cast<std::size_t>(FilledCount / 2) * Totals, std::numeric_limits<double>::quiet_NaN())
 {
 }
 

@@ -2,7 +2,7 @@
 
 #include "BoxPoints.h"
 #include "GameState.h"
-#include "StrategyTable.h"
+#include "StateValues.h"
 
 #include <algorithm>
 #include <limits>
@@ -29,7 +29,7 @@ TurnSolver::TurnSolver(const DiceSets& dice, int rollsPerTurn)
             m_points[box][row] = static_cast<std::int16_t>(boxPoints(box, dice.counts(row)));
 }
 
-void TurnSolver::setUp(const StrategyTable& table, int filled, bool extraOpen, std::span<const int> uppers)
+void TurnSolver::setUp(const StateValues& table, int filled, bool extraOpen, std::span<const int> uppers)
 {
     const int count = static_cast<int>(uppers.size());
     // Several totals run four abreast, the padding repeating the last one;
@@ -66,8 +66,8 @@ void TurnSolver::setUp(const StrategyTable& table, int filled, bool extraOpen, s
             for (int k = 0; k < m_width; ++k) {
                 const int before = upperAt(k);
                 const int points = face * n;
-                const int total = std::min(before + points, StrategyTable::UpperCap);
-                const int bonus = before < StrategyTable::UpperCap && before + points >= StrategyTable::UpperCap
+                const int total = std::min(before + points, StateValues::UpperCap);
+                const int bonus = before < StateValues::UpperCap && before + points >= StateValues::UpperCap
                     ? PartOneBonus
                     : 0;
                 a[n * m_width + k] = points + bonus + after[total];

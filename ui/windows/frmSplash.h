@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BoardStarter.h"
 #include "Pictures.h"
-#include "Program.h"
 
 #include <QWidget>
 
@@ -23,10 +23,10 @@ struct ModKwintop;
 class frmSplash final : public QWidget {
     Q_OBJECT
 public:
-    using BoardChoice = Program::BoardChoice;
+    using BoardChoice = BoardStarter::BoardChoice;
 
     // `random` draws the board when the countdown runs out.
-    frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QWidget* parent = nullptr);
+    frmSplash(BoardStarter& program, ModKwintop& mod, RandomSource& random, QWidget* parent = nullptr);
 
     // The window's load, before it is shown: the access codes, the blank
     // die, and the sound player. The two timers start when it is done. The
@@ -53,7 +53,7 @@ private:
     void showDie(const char* picture);
     void stopTimers();
 
-    Program& m_program;
+    BoardStarter& m_program;
     ModKwintop& m_mod;
     RandomSource& m_random;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BoardStarter.h"
 #include "HighScoreFile.h"
 #include "HistoryKeeper.h"
 #include "ModKwintop.h"
@@ -21,10 +22,8 @@ class frmSplash;
 // The program as a whole: the values every window shares, the settings
 // store, the top-twenty file, the sound player and the windows, and the
 // order in which an exit closes them. Not a window itself.
-class Program {
+class Program final : public BoardStarter {
 public:
-    enum class BoardChoice { Numbers, Dice };
-
     // Plays through the hidden sound window unless a test hands in its own
     // sound, and draws the board that the countdown picks from the clock
     // unless a test hands in its own draw.
@@ -43,12 +42,13 @@ public:
     // after the start-up window's first paint, or by the choice of a board
     // if that comes first.
     frmDice& diceBoard();
+    void loadDiceBoard() override { diceBoard(); }
     // The dice board if it has been loaded, without loading it.
     frmDice* loadedDiceBoard() const { return m_dice.get(); }
     // Shows a board, loading the numbers board first if need be.
-    void showBoard(BoardChoice choice);
+    void showBoard(BoardChoice choice) override;
     // The one-time set-up of the sound player on the hidden sound window.
-    void setUpSound();
+    void setUpSound() override;
 
     // The close of "&Exit" on the board in use (the dice board before a
     // board is chosen), for a way out that does not come from a board.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DiceSets.h"
-#include "Rules.h"
+#include "StateValues.h"
 
 #include <atomic>
 #include <cstddef>
@@ -20,11 +20,9 @@ namespace kwintop {
 //
 // Values exist for every state a game can reach; a Part I total that no
 // set of the filled upper boxes can add up to has none.
-class StrategyTable {
+class StrategyTable : public StateValues {
 public:
-    static constexpr int FilledCount = 1 << 13; // every set of boxes 0..12
     static constexpr int AllFilled = FilledCount - 1;
-    static constexpr int UpperCap = PartOneThreshold; // stands for "bonus earned"
 
     // Works the whole table out. Returns nothing when `cancel` turns true
     // on the way.
@@ -32,19 +30,6 @@ public:
 
     int rollsPerTurn() const { return m_rolls; }
     const DiceSets& dice() const { return m_dice; }
-
-    // Expected points from the start of a turn (before its first roll) to
-    // the end of the game. `upperTotal` is capped at 63 here.
-    double expected(int filled, int upperTotal, bool extraOpen) const
-    {
-        return values(filled, extraOpen)[upperTotal < UpperCap ? upperTotal : UpperCap];
-    }
-    // All Part I totals 0..UpperCap of one set of filled boxes.
-    const double* values(int filled, bool extraOpen) const
-    {
-        return extraOpen ? &m_open[openIndex(filled) * (UpperCap + 1)]
-                         : &m_closed[static_cast<std::size_t>(filled) * (UpperCap + 1)];
-    }
 
     // A Part I total that the filled upper boxes can add up to.
     static bool reachable(int filled, int upperTotal);
@@ -61,14 +46,9 @@ public:
 
 private:
     explicit StrategyTable(int rollsPerTurn);
-    // The extra box can only be open with the Kwintop box filled, so its
-    // values leave bit 11 out of the index.
-    static std::size_t openIndex(int filled) { return static_cast<std::size_t>((filled & 0x7FF) | ((filled >> 12) << 11)); }
 
     int m_rolls;
     DiceSets m_dice;
-    std::vector<double> m_closed; // extra box not open: never opened, or closed again
-    std::vector<double> m_open;   // extra box open
     std::size_t m_solved = 0;
 };
 

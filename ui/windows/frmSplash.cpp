@@ -78,7 +78,7 @@ BoardLabel* makeLabel(QWidget* parent, const char* name, VbColor back, VbColor t
 
 } // namespace
 
-frmSplash::frmSplash(Program& program, ModKwintop& mod, RandomSource& random, QWidget* parent)
+frmSplash::frmSplash(BoardStarter& program, ModKwintop& mod, RandomSource& random, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_program(program)
     , m_mod(mod)
@@ -340,7 +340,7 @@ void frmSplash::paintEvent(QPaintEvent* e)
         m_painted = true;
         QTimer::singleShot(0, this, [this] {
             QGuiApplication::sync();
-            m_program.diceBoard();
+            m_program.loadDiceBoard();
         });
     }
 }

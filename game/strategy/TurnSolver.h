@@ -8,7 +8,7 @@
 
 namespace kwintop {
 
-class StrategyTable;
+class StateValues;
 
 // The best play within one turn, for a set of filled boxes and several
 // Part I totals at once (the totals run side by side in every array, which
@@ -31,7 +31,7 @@ public:
 
     // The boxes a turn in this state can be committed to, and what the
     // states after each are worth, for each Part I total in `uppers`.
-    void setUp(const StrategyTable& table, int filled, bool extraOpen, std::span<const int> uppers);
+    void setUp(const StateValues& table, int filled, bool extraOpen, std::span<const int> uppers);
 
     // Expected points from the start of the turn for each total, given the
     // state's own values `self` (used only with the extra box open).

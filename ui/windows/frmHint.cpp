@@ -1,8 +1,8 @@
 #include "frmHint.h"
 
-#include "Board.h"
 #include "ChanceEngine.h"
 #include "ChanceHint.h"
+#include "DiceInView.h"
 #include "Design.h"
 #include "Game.h"
 #include "GameReview.h"
@@ -311,7 +311,7 @@ void frmHint::placeBesideBoard()
     const QScreen* screen = m_board->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect(board.topLeft(), QSize(4096, 4096));
     QList<QRect> dice;
-    if (const auto* b = qobject_cast<const Board*>(m_board))
+    if (const auto* b = dynamic_cast<const DiceInView*>(m_board))
         for (const QRect& r : b->diceArea())
             dice << QRect(m_board->mapToGlobal(r.topLeft()), r.size());
     const QSize frame = size().grownBy(companion::frameMargins(*this, *m_board));

@@ -2,7 +2,7 @@
 
 #include "BoxPoints.h"
 #include "CompanionLook.h"
-#include "GameOver.h"
+#include "GameResult.h"
 #include "HighScoreRecord.h"
 #include "Rules.h"
 #include "ScreenFit.h"
@@ -92,7 +92,7 @@ QHash<QString, QString> ruleValues()
     number("normalRolls", rollsPerTurn(RollMode::Three));
     number("fiveRolls", rollsPerTurn(RollMode::Five));
     number("listSize", HighScoreCount);
-    number("nameLength", GameOver::MaxNameLength);
+    number("nameLength", HighScoreNameLength);
     v.insert(QStringLiteral("ratings"), ratingsText());
     return v;
 }
