@@ -162,7 +162,8 @@ int chanceQuery(int argc, char* argv[], std::FILE* out, std::FILE* err)
             throw Failure{"the chance is worked out only with at most " + std::to_string(ChanceEngine::MaxOpenBoxes)
                           + " of the 13 boxes open"};
 
-        const auto table = StrategyTable::solve(rolls);
+        // Best play for the score, for what can follow this position only.
+        const auto table = StrategyTable::solve(rolls, nullptr, filled);
         ChanceEngine engine(rolls, table.get());
         std::optional<ChanceAnswer> a;
         if (roll == 0) {
