@@ -237,7 +237,7 @@ bool GameHistory::append(const HistoryRecord& record) const
         if (namedfile::readAll(fd.get(), &last, 1, st.st_size - 1) != 1)
             return false;
         if (last != '\n')
-            bytes = "\n";
+            bytes += '\n';
     }
     bytes += line(record) + '\n';
     return appendWhole(fd.get(), st.st_size, bytes) && fd.close();

@@ -136,7 +136,7 @@ bool SettingsStore::available()
 void SettingsStore::read(ModKwintop& mod)
 {
     if (!available()) {
-        mod.DieColor = DieColor.fallback;
+        mod.DieColor = std::string(DieColor.fallback); // g++ 12 warns of the plain assignment (-Wrestrict), wrongly
         mod.WarnOnZero = numberOf(fallbackText(Warning));
         mod.SoundOn = numberOf(fallbackText(Sound));
         return;

@@ -86,8 +86,10 @@ std::string moveText(const ChanceMove& m)
         return std::string("box ") + BoxRules[m.box].caption;
     std::string s = "keep";
     for (int f = 0; f < 6; ++f)
-        for (int i = 0; i < m.keep[f]; ++i)
-            s += " " + std::to_string(f + 1);
+        for (int i = 0; i < m.keep[f]; ++i) {
+            s += ' ';
+            s += std::to_string(f + 1);
+        }
     return m.keep == FaceCounts{} ? "keep none" : s;
 }
 
