@@ -197,10 +197,14 @@ void TestStrategyLibrary::preparedWorkGivesWayToEveryOther()
         done.push_back(what);
         policies.push_back(sched_getscheduler(0));
     };
+    // The tables are worked out only for the last turn of a game: what is
+    // checked is the order and the priority of the work, and a whole table
+    // at the lowest priority may get almost no processor time on a busy
+    // machine (under the sanitizers, beside other tests, minutes).
     StrategyLibrary library(
         [&](int rolls, const std::atomic<bool>& cancel) {
             note("table " + std::to_string(rolls));
-            return StrategyTable::solve(rolls, &cancel);
+            return StrategyTable::solve(rolls, &cancel, StrategyTable::AllFilled & ~1);
         },
         [&](const StrategyTable& table, const std::atomic<bool>&) {
             note("figures " + std::to_string(table.rollsPerTurn()));
