@@ -1,5 +1,7 @@
 #include "DisplayCheck.h"
 
+#include "Descriptor.h"
+
 #include <QDir>
 #include <QLibraryInfo>
 
@@ -57,12 +59,8 @@ bool waylandReachable(const std::string& display)
         return false;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return ok;
+    const Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    return fd.get() >= 0 && ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 // Without Qt's Wayland plugin a Wayland display is of no use to us.

@@ -8,9 +8,9 @@
 
 namespace kwintop {
 
-HistoryKeeper::HistoryKeeper(GameHistory file, GameReview::Tables tables, Failed failed, QObject* parent)
+HistoryKeeper::HistoryKeeper(const GameHistory& file, GameReview::Tables tables, Failed failed, QObject* parent)
     : QObject(parent)
-    , m_file(std::move(file))
+    , m_file(file)
     , m_tables(std::move(tables))
     , m_failed(std::move(failed))
     , m_timer(new QTimer(this))

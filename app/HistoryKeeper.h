@@ -36,7 +36,9 @@ public:
     // a line waiting for it is written without the figure.
     using Failed = std::function<bool(int rollsPerTurn)>;
 
-    HistoryKeeper(GameHistory file, GameReview::Tables tables, Failed failed = {}, QObject* parent = nullptr);
+    // `file` is the program's own, and must outlive the keeper.
+    HistoryKeeper(const GameHistory& file, GameReview::Tables tables, Failed failed = {}, QObject* parent = nullptr);
+    HistoryKeeper(GameHistory&&, GameReview::Tables, Failed = {}, QObject* = nullptr) = delete;
     ~HistoryKeeper() override;
     HistoryKeeper(const HistoryKeeper&) = delete;
     HistoryKeeper& operator=(const HistoryKeeper&) = delete;
@@ -72,7 +74,7 @@ private:
     // Adds the line; false, counted, when it could not be.
     bool append(const HistoryRecord& record);
 
-    GameHistory m_file;
+    const GameHistory& m_file;
     GameReview::Tables m_tables;
     Failed m_failed;
     std::vector<Waiting> m_waiting;

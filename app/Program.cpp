@@ -5,6 +5,7 @@
 #include "GameHistory.h"
 #include "GameOver.h"
 #include "InputBox.h"
+#include "OwnLibrary.h"
 #include "Sound.h"
 #include "frmDice.h"
 #include "frmHighScores.h"
@@ -14,7 +15,6 @@
 #include "frmStats.h"
 
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QMessageBox>
 
 namespace kwintop {
@@ -26,9 +26,8 @@ namespace {
 // with every start.
 QWidget* loadStatistics(QWidget* board, const StatsSources& sources)
 {
-    using Make = QDialog* (*)(QWidget*, const StatsSources&);
-    const auto make = reinterpret_cast<Make>(QLibrary::resolve(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/libkwintop-stats.so"), "kwintop_make_statistics"));
+    const auto make = ownLibraryFunction<QDialog*(QWidget*, const StatsSources&)>("libkwintop-stats.so",
+                                                                                   "kwintop_make_statistics");
     if (make)
         return make(board, sources);
     QMessageBox::warning(board, QStringLiteral("Statistics"),
@@ -44,7 +43,7 @@ Program::Program(std::unique_ptr<Sound> sound, std::unique_ptr<RandomSource> boa
     , m_soundOverride(std::move(sound))
     , m_boardDraw(boardDraw ? std::move(boardDraw) : std::make_unique<ClockRandom>())
     , m_strategy({}, BestPlayCache(BestPlayCache::defaultFolder()).maker())
-    , m_history(GameHistory(), [this](int rolls) { return m_strategy.table(rolls); },
+    , m_history(m_historyFile, [this](int rolls) { return m_strategy.table(rolls); },
                 [this](int rolls) { return m_strategy.failed(rolls); })
 {
 }
@@ -132,8 +131,8 @@ void Program::attach(Board& board)
     board.setTopTwentyReader([this] { return m_highScores.read(); });
     board.game().setGameOverHandler([this, &board](const GameResult& result) { gameOver(board, result); });
     board.menu().setStatisticsMaker([this](QWidget* window) {
-        StatsSources sources{[](const StatsSources::Each& each, const std::atomic<bool>& stop) {
-                                 return GameHistory().forEachGame(each, &stop).damaged;
+        StatsSources sources{[this](const StatsSources::Each& each, const std::atomic<bool>& stop) {
+                                 return m_historyFile.forEachGame(each, &stop).damaged;
                              },
                              [this](int rollsPerTurn) { return m_strategy.figures(rollsPerTurn); },
                              [this](int rollsPerTurn) { return m_strategy.figuresFailed(rollsPerTurn); },

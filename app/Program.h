@@ -82,6 +82,7 @@ private:
     std::unique_ptr<frmNumbers> m_numbers;
     std::unique_ptr<frmSplash> m_splash;
     Board* m_inUse = nullptr; // the board shown, once there is one
+    const GameHistory m_historyFile; // written at each game's end, read by Statistics
     HistoryKeeper m_history; // last: a line still waiting at the end needs the boards and the tables
 };
 

@@ -1,6 +1,7 @@
 // The chance engine's cost: one position worked out from nothing, then a
 // later position of the same game, with and without best play for the
-// score beside it. One case a run, so that the run's peak memory is the
+// score beside it, and with best play's table for what can follow the
+// position worked out too. One case a run, so that the run's peak memory is the
 // case's; bench/chance.sh runs them all.
 //
 //   kwintop_bench_chance ROLLS OPEN [REPEATS]   # OPEN 3..7, or 0: nothing (the baseline)
@@ -86,7 +87,7 @@ int main(int argc, char* argv[])
     later.dice = {2, 3, 3, 5, 6};
     later.rollsLeft = rolls - 1;
 
-    Timing first, following, firstScored, followingScored;
+    Timing first, following, firstScored, followingScored, whole;
     std::size_t states = 0, scoredStates = 0, bytes = 0, scoredBytes = 0;
     double best = 0, bestScore = 0;
 
@@ -117,6 +118,15 @@ int main(int argc, char* argv[])
             scoredStates = engine.states();
             scoredBytes = engine.bytes();
         }
+        {
+            // The whole answer from nothing: best play's table for what
+            // can follow the position, then both chances.
+            c = cpuMs(), w = wallMs();
+            const auto own = StrategyTable::solve(rolls, nullptr, filled);
+            ChanceEngine engine(rolls, own.get());
+            engine.beforeTurn(filled, upper, false, Need);
+            whole.keep(cpuMs() - c, wallMs() - w);
+        }
     }
     std::printf("rolls=%d open=%zu need=%d chance=%.10f best_score_chance=%.10f\n", rolls, open.size(), Need, best,
                 bestScore);
@@ -126,5 +136,8 @@ int main(int argc, char* argv[])
                 "scored_engine_mib=%.1f\n",
                 firstScored.cpu, firstScored.wall, followingScored.cpu, scoredStates, scoredBytes / 1048576.0);
     std::printf("table_cpu_ms=%.1f table_wall_ms=%.1f repeats=%d\n", tableCpu, tableWall, repeats);
+    std::printf("whole_first_cpu_ms=%.1f whole_first_wall_ms=%.1f (its own table for what can follow, and both "
+                "chances)\n",
+                whole.cpu, whole.wall);
     return 0;
 }

@@ -13,7 +13,8 @@
 // or by descriptor and to play it; another one is a link error until it is
 // added here. They stay inside the program (hidden), so the libraries' own
 // calls never come back here.
-#include <dlfcn.h>
+#include "RuntimeLibrary.h"
+
 #include <unistd.h>
 
 #pragma GCC visibility push(hidden)
@@ -24,15 +25,17 @@
 
 namespace {
 
+using kwintop::runtimelibrary::Binding;
+
 void* pulseSimple()
 {
-    static void* const library = dlopen("libpulse-simple.so.0", RTLD_NOW | RTLD_LOCAL);
+    static void* const library = kwintop::runtimelibrary::load("libpulse-simple.so.0", Binding::AtLoad);
     return library;
 }
 
 void* sndfile()
 {
-    static void* const library = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
+    static void* const library = kwintop::runtimelibrary::load("libsndfile.so.1", Binding::AtLoad);
     return library;
 }
 
@@ -40,7 +43,7 @@ void* sndfile()
 template<typename Function>
 Function* find(void* library, const char* name)
 {
-    return library ? reinterpret_cast<Function*>(dlsym(library, name)) : nullptr;
+    return kwintop::runtimelibrary::function<Function>(library, name);
 }
 
 int noLibrary(int* error)

@@ -1,5 +1,6 @@
 #include "WavePlayer.h"
 
+#include "Descriptor.h"
 #include "NamedFile.h"
 
 #include <pulse/sample.h>
@@ -30,7 +31,7 @@ constexpr sf_count_t framesPerWrite = 2048;
 
 // A wave file open for reading, closed with this object.
 struct SoundFile {
-    int fd = -1;
+    Descriptor fd; // closed after the file that reads it
     SNDFILE* file = nullptr;
     SF_INFO info{};
 
@@ -41,8 +42,6 @@ struct SoundFile {
     {
         if (file)
             sf_close(file);
-        if (fd >= 0)
-            ::close(fd);
     }
 };
 
@@ -51,10 +50,10 @@ struct SoundFile {
 std::unique_ptr<SoundFile> openSoundFile(const std::string& name)
 {
     auto sound = std::make_unique<SoundFile>();
-    sound->fd = namedfile::openForReading(name);
-    if (sound->fd < 0)
+    sound->fd.reset(namedfile::openForReading(name));
+    if (sound->fd.get() < 0)
         return nullptr;
-    sound->file = sf_open_fd(sound->fd, SFM_READ, &sound->info, SF_FALSE);
+    sound->file = sf_open_fd(sound->fd.get(), SFM_READ, &sound->info, SF_FALSE);
     if (!sound->file)
         return nullptr;
     return sound;

@@ -40,7 +40,7 @@ void AccessCodes::load(ModKwintop& mod)
         mod.CheatPassword = DefaultCheat;
         return;
     }
-    const QSettings store(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"));
+    const QSettings store = SettingsStore::open();
     mod.UnlockPassword = configured(store, "AccessCodes/Unlock", DefaultUnlock);
     mod.CheatPassword = configured(store, "AccessCodes/Cheat", DefaultCheat);
 }

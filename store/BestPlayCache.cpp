@@ -1,5 +1,6 @@
 #include "BestPlayCache.h"
 
+#include "Descriptor.h"
 #include "HistoryRecord.h"
 #include "NamedFile.h"
 #include "StrategyTable.h"
@@ -199,20 +200,19 @@ std::unique_ptr<BestPlayFigures> BestPlayCache::load(const StrategyTable& table)
 {
     if (m_folder.empty())
         return nullptr;
-    const int fd = namedfile::openForReading(path(table.rollsPerTurn()));
-    if (fd < 0)
+    const Descriptor fd(namedfile::openForReading(path(table.rollsPerTurn())));
+    if (fd.get() < 0)
         return nullptr;
     std::string text;
     char buf[16384];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = namedfile::readAll(fd.get(), buf, sizeof buf);
         if (n <= 0 || text.size() + static_cast<std::size_t>(n) > MaxBytes)
             break;
         text.append(buf, static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < sizeof buf)
+            break; // the end of the file
     }
-    ::close(fd);
     return parse(text, table.rollsPerTurn(), table.expected(0, 0, false));
 }
 

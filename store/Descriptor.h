@@ -34,6 +34,9 @@ public:
         m_fd = fd;
     }
     int release() { return std::exchange(m_fd, -1); }
+    // Closes it now, for a caller that must know the close went well: on
+    // some file systems a write is only known to have failed then.
+    bool close() { return m_fd >= 0 && ::close(std::exchange(m_fd, -1)) == 0; }
 
 private:
     int m_fd;

@@ -2,6 +2,7 @@
 
 #include "NamedFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,37 +38,49 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-FileLock::FileLock(const std::string& path, std::chrono::milliseconds patience, const std::atomic<bool>* stop)
+Locking lockWithin(int fd, int kind, std::chrono::milliseconds patience, const std::atomic<bool>* stop)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
+        if (::flock(fd, kind | LOCK_NB) == 0)
+            return Locking::Held;
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return Locking::Unsupported;
+        if (std::chrono::steady_clock::now() >= deadline || (stop && *stop))
+            return Locking::Busy;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+FileLock::FileLock(const std::string& path, std::chrono::milliseconds patience, const std::atomic<bool>* stop)
+{
+    using std::chrono::steady_clock;
+    const auto deadline = steady_clock::now() + patience;
+    for (;;) {
         m_lockPath = path + ".lock";
-        m_fd = openLockFile(m_lockPath);
-        if (m_fd < 0 && (errno == EACCES || errno == EROFS)) {
+        m_fd.reset(openLockFile(m_lockPath));
+        if (m_fd.get() < 0 && (errno == EACCES || errno == EROFS)) {
             m_lockPath.clear();
-            m_fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            m_fd.reset(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         }
         struct stat st {};
-        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !(S_ISREG(st.st_mode) || (m_lockPath.empty() && S_ISDIR(st.st_mode))))
+        if (m_fd.get() < 0 || ::fstat(m_fd.get(), &st) != 0
+            || !(S_ISREG(st.st_mode) || (m_lockPath.empty() && S_ISDIR(st.st_mode))))
             break; // something else stands at the lock file's name
 
-        for (;;) {
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-                break;
-            if (errno == EINTR)
-                continue;
-            if (errno != EWOULDBLOCK) {
-                // No locks on this file system: written as before, unlocked.
-                m_held = true;
-                return;
-            }
-            if (std::chrono::steady_clock::now() >= deadline || (stop && *stop)) {
-                m_lockPath.clear();
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
+        switch (lockWithin(m_fd.get(), LOCK_EX, std::max(left, std::chrono::milliseconds(0)), stop)) {
+        case Locking::Held: break;
+        case Locking::Unsupported:
+            // No locks on this file system: written as before, unlocked.
+            m_held = true;
+            return;
+        case Locking::Busy:
+            m_lockPath.clear();
+            m_fd.reset(-1);
+            return;
         }
 
         // The game that held it before us may have removed the lock file in
@@ -77,24 +90,20 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds patience, 
             m_held = true;
             return;
         }
-        ::close(m_fd);
-        m_fd = -1;
-        if (std::chrono::steady_clock::now() >= deadline)
+        m_fd.reset(-1);
+        if (steady_clock::now() >= deadline)
             break;
     }
     m_lockPath.clear();
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    m_fd.reset(-1);
 }
 
 FileLock::~FileLock()
 {
-    // Removed while still held, so no game can take it between the two.
+    // Removed while still held, so no game can take it between the two; the
+    // descriptor, and with it the lock, goes after.
     if (m_held && !m_lockPath.empty())
         ::unlink(m_lockPath.c_str());
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 } // namespace kwintop::namedfile

@@ -1,10 +1,22 @@
 #pragma once
 
+#include "Descriptor.h"
+
 #include <atomic>
 #include <chrono>
 #include <string>
 
 namespace kwintop::namedfile {
+
+// An advisory flock of `kind` (LOCK_EX or LOCK_SH) on `fd`, waited for up
+// to `patience`, or until `stop` (when given) turns true. It goes with the
+// descriptor.
+enum class Locking {
+    Held,
+    Busy,        // another holder kept it past the wait
+    Unsupported, // the file system has no such locks
+};
+Locking lockWithin(int fd, int kind, std::chrono::milliseconds patience, const std::atomic<bool>* stop = nullptr);
 
 // An exclusive hold on a file among every game running in the same folder,
 // taken around a read-modify-write so that no game writes back a copy read
@@ -32,7 +44,7 @@ public:
     bool held() const { return m_held; }
 
 private:
-    int m_fd = -1;
+    Descriptor m_fd;
     std::string m_lockPath; // removed on release; empty when the folder is held
     bool m_held = false;
 };

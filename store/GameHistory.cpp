@@ -2,6 +2,7 @@
 
 #include "BoxPoints.h"
 #include "Descriptor.h"
+#include "FileLock.h"
 #include "NamedFile.h"
 
 #include <array>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <csignal>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include <pthread.h>
@@ -29,26 +29,6 @@ constexpr std::size_t FieldCount = 22;
 // not gathered up however long it runs.
 constexpr std::size_t MaxLineBytes = 1024;
 constexpr int MaxTotal = MaxGameTotal;
-// Another program holds the lock only for one write; one that keeps it
-// longer is not waited for past this.
-constexpr auto LockPatience = std::chrono::seconds(1);
-constexpr auto LockRetry = std::chrono::milliseconds(5);
-
-// The lock, or false when another program keeps it too long. It goes with
-// the descriptor.
-bool lock(int fd, int kind)
-{
-    const auto until = std::chrono::steady_clock::now() + LockPatience;
-    for (;;) {
-        if (::flock(fd, kind | LOCK_NB) == 0)
-            return true;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return false;
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
-        std::this_thread::sleep_for(LockRetry);
-    }
-}
 
 // The line's fields, or false when it does not have exactly FieldCount.
 bool split(std::string_view line, std::array<std::string_view, FieldCount>& fields)
@@ -149,16 +129,7 @@ bool appendWhole(int fd, off_t size, std::string_view bytes)
     sigset_t before;
     sigfillset(&all);
     const bool blocked = ::pthread_sigmask(SIG_BLOCK, &all, &before) == 0;
-    bool ok = true;
-    std::string_view rest = bytes;
-    while (ok && !rest.empty()) {
-        const ssize_t n = ::write(fd, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    bool ok = namedfile::writeAll(fd, bytes);
     // What the device has not taken yet may still fail; it is asked now,
     // while the file can still be cut back.
     ok = ok && ::fdatasync(fd) == 0;
@@ -173,8 +144,9 @@ bool appendWhole(int fd, off_t size, std::string_view bytes)
 
 } // namespace
 
-GameHistory::GameHistory(std::string path)
+GameHistory::GameHistory(std::string path, std::chrono::milliseconds lockPatience)
     : m_path(std::move(path))
+    , m_lockPatience(lockPatience)
 {
 }
 
@@ -249,7 +221,7 @@ std::optional<HistoryRecord> GameHistory::parse(std::string_view text)
 bool GameHistory::append(const HistoryRecord& record) const
 {
     Descriptor fd(namedfile::openForAppending(m_path));
-    if (fd.get() < 0 || !lock(fd.get(), LOCK_EX))
+    if (fd.get() < 0 || namedfile::lockWithin(fd.get(), LOCK_EX, m_lockPatience) != namedfile::Locking::Held)
         return false;
 
     std::string bytes;
@@ -262,13 +234,13 @@ bool GameHistory::append(const HistoryRecord& record) const
         // A line cut short by someone else (another program, a crash) is left
         // as it is, but ours must not run on from it.
         char last = '\n';
-        if (::pread(fd.get(), &last, 1, st.st_size - 1) != 1)
+        if (namedfile::readAll(fd.get(), &last, 1, st.st_size - 1) != 1)
             return false;
         if (last != '\n')
-            bytes = "\n";
+            bytes += '\n';
     }
     bytes += line(record) + '\n';
-    return appendWhole(fd.get(), st.st_size, bytes) && ::close(fd.release()) == 0;
+    return appendWhole(fd.get(), st.st_size, bytes) && fd.close();
 }
 
 std::vector<HistoryRecord> GameHistory::read() const
@@ -289,7 +261,7 @@ GameHistory::Reading GameHistory::forEachGame(const std::function<void(const His
     // long is not); the file is then read up to where it ended at that
     // moment, without the lock, so that a long read never holds up a game
     // that ends meanwhile. Lines are only ever added after that point.
-    const bool locked = lock(fd.get(), LOCK_SH);
+    const bool locked = namedfile::lockWithin(fd.get(), LOCK_SH, m_lockPatience) == namedfile::Locking::Held;
     struct stat st {};
     const bool sized = ::fstat(fd.get(), &st) == 0;
     if (locked)
@@ -321,9 +293,7 @@ GameHistory::Reading GameHistory::forEachGame(const std::function<void(const His
             reading.stopped = true;
             return reading;
         }
-        const ssize_t n = ::read(fd.get(), buf.data(), static_cast<std::size_t>(std::min<off_t>(left, buf.size())));
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = namedfile::readAll(fd.get(), buf.data(), static_cast<std::size_t>(std::min<off_t>(left, buf.size())));
         if (n <= 0)
             break;
         left -= n;

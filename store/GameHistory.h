@@ -3,6 +3,7 @@
 #include "HistoryRecord.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,8 +28,12 @@ public:
         "finished,board,rolls,total,ones,twos,threes,fours,fives,sixes,bonus,three_of_a_kind,four_of_a_kind,"
         "full_house,small_straight,large_straight,kwintop,chance,extra,game_time,hinted,points_lost";
 
+    // Another program holds the lock only for one write; one that keeps it
+    // longer is not waited for past this.
+    static constexpr std::chrono::milliseconds LockPatience{1000};
+
     // A bare name is looked for in the current directory at each call.
-    explicit GameHistory(std::string path = FileName);
+    explicit GameHistory(std::string path = FileName, std::chrono::milliseconds lockPatience = LockPatience);
 
     // Adds the game's line, and the header first when the file is new.
     // False when the line could not be written whole.
@@ -57,6 +62,7 @@ public:
 
 private:
     std::string m_path;
+    std::chrono::milliseconds m_lockPatience;
 };
 
 } // namespace kwintop

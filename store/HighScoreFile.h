@@ -16,13 +16,10 @@ namespace kwintop {
 // by bare name in one folder. Every operation opens, reads or writes and
 // closes the file within the call; nothing stays in memory between calls.
 //
-// One line a record, CR LF after each, twenty lines:
-//   Score,"Name",Rolls,"Date","Time"
-// Damaged input never stops the game: a record that is missing or cannot be
-// read whole becomes an empty slot, and no field ever slides into its
-// neighbour's place. What cannot be read is not lost either: before a list
-// holding such a line is first rewritten, the file is copied byte for byte
-// to "kwintop.dat.damaged" (".damaged.1" and on when that name is taken).
+// How the records stand in the file is HighScoreFormat's. What cannot be
+// read is not lost: before a list holding such a line is first rewritten,
+// the file is copied byte for byte to "kwintop.dat.damaged" (".damaged.1"
+// and on when that name is taken).
 //
 // Two games may share the folder. Every change holds a lock on the list for
 // as long as it reads, decides and writes (see FileLock), and an entry goes

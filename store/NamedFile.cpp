@@ -198,42 +198,6 @@ int createTemporary(const std::string& prefix, mode_t mode, std::string& created
     return -1;
 }
 
-// Every byte or false: a short write (the disk full, the size limit reached)
-// is a failure, never a success with a cut file.
-bool writeAll(int fd, std::string_view bytes, off_t offset = -1)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = offset < 0 ? ::write(fd, bytes.data(), bytes.size())
-                                     : ::pwrite(fd, bytes.data(), bytes.size(), offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(std::size_t(n));
-        if (offset >= 0)
-            offset += n;
-    }
-    return true;
-}
-
-// Up to `count` bytes from `offset`, fewer only at the end of the file; -1
-// on an error.
-ssize_t readAt(int fd, char* buffer, std::size_t count, off_t offset)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(fd, buffer + done, count - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += std::size_t(n);
-    }
-    return ssize_t(done);
-}
-
 // Whether the regular file at `path` (not a link) holds exactly the bytes
 // that `fd` reads from its start.
 bool sameBytes(int fd, const std::string& path)
@@ -247,8 +211,8 @@ bool sameBytes(int fd, const std::string& path)
     char a[16384];
     char b[sizeof a];
     for (off_t offset = 0;; offset += off_t(sizeof a)) {
-        const ssize_t n = readAt(fd, a, sizeof a, offset);
-        if (n < 0 || readAt(other.get(), b, sizeof b, offset) != n || std::memcmp(a, b, std::size_t(n)) != 0)
+        const ssize_t n = readAll(fd, a, sizeof a, offset);
+        if (n < 0 || readAll(other.get(), b, sizeof b, offset) != n || std::memcmp(a, b, std::size_t(n)) != 0)
             return false;
         if (n < ssize_t(sizeof a))
             return true;
@@ -352,9 +316,7 @@ std::string keepCopy(int fd, const std::string& path, const std::string& suffix)
         off_t offset = 0;
         bool ok = true;
         for (;;) {
-            const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
-            if (n < 0 && errno == EINTR)
-                continue;
+            const ssize_t n = readAll(fd, buffer, sizeof buffer, offset);
             if (n <= 0) {
                 ok = n == 0;
                 break;
@@ -373,6 +335,39 @@ std::string keepCopy(int fd, const std::string& path, const std::string& suffix)
         return nameOf(candidate);
     }
     return {};
+}
+
+bool writeAll(int fd, std::string_view bytes, off_t offset)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = offset < 0 ? ::write(fd, bytes.data(), bytes.size())
+                                     : ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(std::size_t(n));
+        if (offset >= 0)
+            offset += n;
+    }
+    return true;
+}
+
+ssize_t readAll(int fd, char* buffer, std::size_t count, off_t offset)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = offset < 0 ? ::read(fd, buffer + done, count - done)
+                                     : ::pread(fd, buffer + done, count - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += std::size_t(n);
+    }
+    return ssize_t(done);
 }
 
 int openForAppending(const std::string& path)

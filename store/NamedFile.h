@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 // The files the game finds by name in its folder (the top-twenty list, its
 // backup, the settings file, the sounds) are opened only when a regular file
 // stands at the name. Anyone who may add files to that folder could put
@@ -43,6 +45,17 @@ std::string folderOf(const std::string& path);
 // very same bytes is kept instead of a new one. The name of the copy without
 // its folder, or empty when none could be made whole.
 std::string keepCopy(int fd, const std::string& path, const std::string& suffix);
+
+// Every byte or false: a short write (the disk full, the size limit
+// reached) is a failure, never a success with a cut file. Written at
+// `offset`, or where the descriptor stands when it is negative; an
+// interrupted write goes on.
+bool writeAll(int fd, std::string_view bytes, off_t offset = -1);
+
+// Up to `count` bytes, fewer only at the end of the file; -1 on an error.
+// Read from `offset`, or from where the descriptor stands when it is
+// negative; an interrupted read goes on.
+ssize_t readAll(int fd, char* buffer, std::size_t count, off_t offset = -1);
 
 // A descriptor open for appending (O_APPEND) and reading on the regular
 // file at `path`, created empty when nothing stands there; -1 when there is

@@ -54,7 +54,7 @@ std::string textOf(const QVariant& value)
 }
 
 // The folder QSettings keeps the files of a scope in, as it would find it
-// for Kwintop (QSettings::setPath included). Asked of a name of our own that
+// for the game (QSettings::setPath included). Asked of a name of our own that
 // no file bears, as making a QSettings reads its files at once.
 QString folderOf(QSettings::Scope scope)
 {
@@ -84,14 +84,20 @@ QString kindOf(mode_t mode)
 
 SettingsStore::SettingsStore() = default;
 
+QSettings SettingsStore::open()
+{
+    return QSettings(QString::fromLatin1(Organisation), QString::fromLatin1(Application));
+}
+
 QString SettingsStore::fileProblem()
 {
     const QString user = folderOf(QSettings::UserScope);
     const QString system = folderOf(QSettings::SystemScope);
-    const QString app = QStringLiteral("/Kwintop/Kwintop.conf");
-    const QString organisation = QStringLiteral("/Kwintop.conf");
+    const QString organisation = QLatin1Char('/') + QString::fromLatin1(Organisation) + QStringLiteral(".conf");
+    const QString app = QLatin1Char('/') + QString::fromLatin1(Organisation) + QLatin1Char('/')
+        + QString::fromLatin1(Application) + QStringLiteral(".conf");
 
-    // What QSettings reads for Kwintop, links followed: a missing file is
+    // What QSettings reads for the game, links followed: a missing file is
     // fine, anything but a plain file is not.
     for (const QString& folder : {user, system}) {
         if (folder.isEmpty())
@@ -130,12 +136,12 @@ bool SettingsStore::available()
 void SettingsStore::read(ModKwintop& mod)
 {
     if (!available()) {
-        mod.DieColor = DieColor.fallback;
+        mod.DieColor = std::string(DieColor.fallback); // g++ 12 warns of the plain assignment (-Wrestrict), wrongly
         mod.WarnOnZero = numberOf(fallbackText(Warning));
         mod.SoundOn = numberOf(fallbackText(Sound));
         return;
     }
-    const QSettings store(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"));
+    const QSettings store = open();
     m_storedColour = store.value(QString::fromLatin1(DieColor.key), fallbackText(DieColor));
     m_storedColourText = textOf(m_storedColour);
     mod.DieColor = m_storedColourText;
@@ -147,7 +153,7 @@ void SettingsStore::write(const std::string& dieColor, int warning, int sound)
 {
     if (!available())
         return;
-    QSettings store(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"));
+    QSettings store = open();
     const bool asRead = m_storedColour.isValid() && dieColor == m_storedColourText;
     store.setValue(QString::fromLatin1(DieColor.key), asRead ? m_storedColour : QVariant(QString::fromStdString(dieColor)));
     store.setValue(QString::fromLatin1(Warning.key), QString::number(warning));
@@ -158,7 +164,7 @@ bool SettingsStore::askBeforeBestPlay()
 {
     if (!available())
         return numberOf(fallbackText(AskBeforeBestPlay)) == 1;
-    const QSettings store(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"));
+    const QSettings store = open();
     return numberIn(store, AskBeforeBestPlay) == 1;
 }
 
@@ -166,8 +172,7 @@ void SettingsStore::setAskBeforeBestPlay(bool ask)
 {
     if (!available())
         return;
-    QSettings(QStringLiteral("Kwintop"), QStringLiteral("Kwintop"))
-        .setValue(QString::fromLatin1(AskBeforeBestPlay.key), QString::number(ask ? 1 : 0));
+    open().setValue(QString::fromLatin1(AskBeforeBestPlay.key), QString::number(ask ? 1 : 0));
 }
 
 int16_t SettingsStore::numberOf(const QString& stored)

@@ -2,6 +2,7 @@
 
 #include "ModKwintop.h"
 
+#include <QSettings>
 #include <QString>
 #include <QVariant>
 
@@ -24,6 +25,12 @@ namespace kwintop {
 class SettingsStore {
 public:
     SettingsStore();
+
+    // The store as the game names it, opened; the one place that does.
+    // Asked afresh at each use, so that a change another game made is seen.
+    static constexpr const char* Organisation = "Kwintop";
+    static constexpr const char* Application = "Kwintop";
+    static QSettings open();
 
     // DieColor as stored; WarnOnZero and SoundOn as the number of the stored
     // text. A check box has only the states 0, 1 and 2, so any other number

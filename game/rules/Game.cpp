@@ -159,8 +159,13 @@ void Game::ToolTips()
     for (int face = 1; face <= 6; ++face) {
         int16_t count = 0;
         numtest(face, count);
-        offer(face - 1, m_state.Points,
-              "{" + std::to_string(count) + "} " + std::to_string(m_state.Points));
+        // Built by appending: g++ 12 warns (-Wrestrict) of a literal put
+        // before a string made on the spot, wrongly.
+        std::string caption = "{";
+        caption += std::to_string(count);
+        caption += "} ";
+        caption += std::to_string(m_state.Points);
+        offer(face - 1, m_state.Points, caption);
     }
     auto offerPoints = [&](int box) { offer(box, m_state.Points, std::to_string(m_state.Points)); };
     ThreeOfKind();

@@ -15,7 +15,11 @@ namespace kwintop {
 namespace {
 
 constexpr int KwintopBit = 1 << KwintopBox;
+
+// Unwinds the states being worked out when the question is called off.
+struct Cancelled {};
 constexpr int UpperCap = StrategyTable::UpperCap;
+constexpr int UpperTotals = UpperCap + 1; // Part I totals 0..UpperCap
 // Needed points are worked out at least this far, so that the needs of one
 // game's later positions are covered by the first.
 constexpr int LeastCap = 200;
@@ -25,7 +29,7 @@ constexpr std::size_t KeptStates = 20000;
 
 int stateKey(int filled, bool extraOpen, int upper)
 {
-    return ((filled * 2) + (extraOpen ? 1 : 0)) * 64 + upper;
+    return ((filled * 2) + (extraOpen ? 1 : 0)) * UpperTotals + upper;
 }
 
 // The most a box can score, over every roll.
@@ -47,20 +51,70 @@ int mostPoints(const DiceSets& dice, int box)
 #define KWINTOP_WIDE_VECTORS
 #endif
 
-KWINTOP_WIDE_VECTORS void takeBest(double* __restrict row, const double* __restrict a, int w)
+// The best of up to eight vectors (the boxes a roll can fill), and a row
+// raised to the best of up to five others (its subsets with one die less),
+// each in one pass: missing ones point at zeros, as no chance is below 0.
+// Most rolls have few boxes and most sets few faces: narrower forms for them.
+KWINTOP_WIDE_VECTORS void bestOfEight(double* __restrict out, const double* __restrict const* v, int w)
 {
+    const double *__restrict a = v[0], *__restrict b = v[1], *__restrict c = v[2], *__restrict d = v[3];
+    const double *__restrict e = v[4], *__restrict f = v[5], *__restrict g = v[6], *__restrict h = v[7];
     for (int k = 0; k < w; ++k) {
-        const double r = row[k], v = a[k];
-        row[k] = v > r ? v : r;
+        const double ab = a[k] > b[k] ? a[k] : b[k], cd = c[k] > d[k] ? c[k] : d[k];
+        const double ef = e[k] > f[k] ? e[k] : f[k], gh = g[k] > h[k] ? g[k] : h[k];
+        const double x = ab > cd ? ab : cd, y = ef > gh ? ef : gh;
+        out[k] = x > y ? x : y;
     }
 }
 
-KWINTOP_WIDE_VECTORS void meanOfSix(double* __restrict out, const double* c0, const double* c1, const double* c2,
-                                    const double* c3, const double* c4, const double* c5, int w)
+KWINTOP_WIDE_VECTORS void bestOfFour(double* __restrict out, const double* __restrict const* v, int w)
+{
+    const double *__restrict a = v[0], *__restrict b = v[1], *__restrict c = v[2], *__restrict d = v[3];
+    for (int k = 0; k < w; ++k) {
+        const double ab = a[k] > b[k] ? a[k] : b[k], cd = c[k] > d[k] ? c[k] : d[k];
+        out[k] = ab > cd ? ab : cd;
+    }
+}
+
+KWINTOP_WIDE_VECTORS void raiseToBestOfThree(double* __restrict row, const double* __restrict const* v, int w)
+{
+    const double *__restrict a = v[0], *__restrict b = v[1], *__restrict c = v[2];
+    for (int k = 0; k < w; ++k) {
+        const double r = row[k], ab = a[k] > b[k] ? a[k] : b[k], rc = r > c[k] ? r : c[k];
+        row[k] = ab > rc ? ab : rc;
+    }
+}
+
+KWINTOP_WIDE_VECTORS void raiseToBestOfFive(double* __restrict row, const double* __restrict const* v, int w)
+{
+    const double *__restrict a = v[0], *__restrict b = v[1], *__restrict c = v[2], *__restrict d = v[3];
+    const double* __restrict e = v[4];
+    for (int k = 0; k < w; ++k) {
+        const double r = row[k], ab = a[k] > b[k] ? a[k] : b[k], cd = c[k] > d[k] ? c[k] : d[k];
+        const double re = r > e[k] ? r : e[k], x = ab > cd ? ab : cd;
+        row[k] = x > re ? x : re;
+    }
+}
+
+inline __attribute__((always_inline)) void meanOfSix(double* __restrict out, const double* __restrict c0,
+                                                     const double* __restrict c1, const double* __restrict c2,
+                                                     const double* __restrict c3, const double* __restrict c4,
+                                                     const double* __restrict c5, int w)
 {
     constexpr double sixth = 1.0 / 6.0;
     for (int k = 0; k < w; ++k)
         out[k] = (c0[k] + c1[k] + c2[k] + c3[k] + c4[k] + c5[k]) * sixth;
+}
+
+// Every set under five dice, largest first: the mean of its sets with one
+// more die. One call for all of them, so that the choice of vector
+// instructions is made once.
+KWINTOP_WIDE_VECTORS void averageSets(double* rows, const DiceSets& dice, int w)
+{
+    const auto row = [rows, w](int m) { return rows + static_cast<std::size_t>(m) * static_cast<std::size_t>(w); };
+    for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m)
+        meanOfSix(row(m), row(dice.child(m, 1)), row(dice.child(m, 2)), row(dice.child(m, 3)), row(dice.child(m, 4)),
+                  row(dice.child(m, 5)), row(dice.child(m, 6)), w);
 }
 
 KWINTOP_WIDE_VECTORS void addTimes(double* __restrict out, const double* __restrict row, double p, int w)
@@ -124,23 +178,38 @@ void ChanceEngine::reserve(int need)
     std::fill_n(m_over.get() + Pad, m_cap, 0.0);
     m_rows.assign(static_cast<std::size_t>(DiceSets::Count) * static_cast<std::size_t>(m_cap), 0.0);
     if (m_index.empty())
-        m_index.assign(static_cast<std::size_t>(StrategyTable::FilledCount) * 2 * 64 * 2, -1);
+        m_index.assign(static_cast<std::size_t>(StrategyTable::FilledCount) * 2 * UpperTotals * 2, -1);
 }
 
-void ChanceEngine::keepRoot(int filled)
+void ChanceEngine::keepRoot(int filled, int need, int banked)
 {
     // Play only fills boxes: a position whose filled boxes include the
     // first one's is a later position of the same game, and the states it
-    // can reach are among those kept.
-    if (m_root >= 0 && ((filled & m_root) != m_root || m_stateCount > KeptStates))
+    // can reach are among those kept. Its need is the first one's less
+    // what was scored since, which is at least what it has banked beyond
+    // the first one's: it asks for no more than was worked out.
+    if (m_root >= 0
+        && ((filled & m_root) != m_root || m_stateCount > KeptStates || need + banked > m_budget))
         forget();
-    if (m_root < 0)
+    if (m_root < 0) {
         m_root = filled;
+        m_budget = m_cap + banked;
+    }
+}
+
+namespace {
+
+// The points a state stands for: what its upper boxes have banked, the
+// bonus included, and the Kwintop box's points while the extra box is open
+// (it opens only once they are in). The stand-in total is never above the
+// real one, so this never overstates what was scored.
+int banked(int upper, bool extraOpen)
+{
+    return (upper >= UpperCap ? UpperCap + PartOneBonus : upper) + (extraOpen ? KwintopPoints : 0);
 }
 
 // The most still to be scored from a state, or the cap when the Kwintop box
 // or the extra box can still score again and again.
-namespace {
 
 struct Reach {
     std::array<int, BoxCount> box{};
@@ -196,6 +265,8 @@ const double* ChanceEngine::vectorOf(int filled, bool extraOpen, int upper, Play
     if (extraOpen)
         vectorOf(filled, false, upper, play);
 
+    if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+        throw Cancelled{};
     auto buffer = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap));
     std::fill_n(buffer.get(), Pad, 1.0);
     std::fill_n(buffer.get() + Pad, m_cap, 0.0);
@@ -280,21 +351,19 @@ void ChanceEngine::lastRoll(Play play, int lo, int width)
             }
             continue;
         }
-        std::fill_n(row, w, 0.0);
-        for (int i = 0; i < count; ++i)
-            takeBest(row, options[i].at + lo - options[i].points, w);
+        const double* v[MaxOptions];
+        for (int i = 0; i < MaxOptions; ++i)
+            v[i] = i < count ? options[i].at + lo - options[i].points : m_over.get() + Pad;
+        if (count <= 4)
+            bestOfFour(row, v, w);
+        else
+            bestOfEight(row, v, w);
     }
 }
 
 void ChanceEngine::averageRolls(int width)
 {
-    const int w = width;
-    for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m) {
-        const double* c[6];
-        for (int f = 0; f < 6; ++f)
-            c[f] = &m_rows[static_cast<std::size_t>(m_dice.child(m, f + 1)) * w];
-        meanOfSix(&m_rows[static_cast<std::size_t>(m) * w], c[0], c[1], c[2], c[3], c[4], c[5], w);
-    }
+    averageSets(m_rows.data(), m_dice, width);
 }
 
 void ChanceEngine::bestHolds(int width)
@@ -303,9 +372,14 @@ void ChanceEngine::bestHolds(int width)
     // their own subsets.
     const int w = width;
     for (int m = DiceSets::Empty - 1; m >= 0; --m) {
-        double* row = &m_rows[static_cast<std::size_t>(m) * w];
-        for (std::uint16_t p : m_dice.parents(m))
-            takeBest(row, &m_rows[static_cast<std::size_t>(p) * w], w);
+        const auto parents = m_dice.parents(m);
+        const double* v[DiceCount];
+        for (std::size_t i = 0; i < DiceCount; ++i)
+            v[i] = i < parents.size() ? &m_rows[static_cast<std::size_t>(parents[i]) * w] : m_over.get() + Pad;
+        if (parents.size() <= 3)
+            raiseToBestOfThree(&m_rows[static_cast<std::size_t>(m) * w], v, w);
+        else
+            raiseToBestOfFive(&m_rows[static_cast<std::size_t>(m) * w], v, w);
     }
 }
 
@@ -319,6 +393,74 @@ void ChanceEngine::plannedHolds(int rollsLeft, int width)
     }
 }
 
+void ChanceEngine::plannedTurn(double* at, int last, bool extraOpen)
+{
+    // Best play for the score holds and fills the same way whatever is still
+    // needed, so its turn is a spread of outcomes, each a state after and the
+    // points that lead there, with a chance that needs no vector. First the
+    // chance of each roll the turn ends on: the first roll's, then, with r
+    // rolls still to come, each roll's mass goes to the set it holds, and the
+    // held sets roll their other dice one at a time.
+    std::array<double, DiceSets::Count> mass{};
+    for (int d = 0; d < DiceSets::RollCount; ++d)
+        mass[d] = m_dice.probability(d);
+    for (int r = m_rolls - 1; r >= 1; --r) {
+        for (int d = 0; d < DiceSets::RollCount; ++d) {
+            const int held = m_plan->hold(r, d);
+            if (held != d) {
+                mass[held] += mass[d];
+                mass[d] = 0;
+            }
+        }
+        // Smaller sets first: each spreads over its sets with one more die.
+        for (int m = DiceSets::Empty; m >= DiceSets::RollCount; --m) {
+            if (mass[m] == 0)
+                continue;
+            const double sixth = mass[m] / 6.0;
+            for (int f = 1; f <= 6; ++f)
+                mass[m_dice.child(m, f)] += sixth;
+            mass[m] = 0;
+        }
+    }
+
+    // Then the outcomes: the box each roll fills, rolls that lead to the
+    // same state with the same points taken together.
+    struct Outcome {
+        const double* at;
+        int points;
+        double chance;
+    };
+    std::array<Outcome, DiceSets::RollCount> outcomes;
+    int count = 0;
+    for (int d = 0; d < DiceSets::RollCount; ++d) {
+        if (mass[d] == 0)
+            continue;
+        const int box = m_plan->box(d);
+        for (int i = 0; i < m_optionCount[d]; ++i) {
+            const Option& o = m_options[d][i];
+            if (o.box != box)
+                continue;
+            int k = 0;
+            while (k < count && (outcomes[k].at != o.at || outcomes[k].points != o.points))
+                ++k;
+            if (k == count)
+                outcomes[count++] = {o.at, o.points, 0.0};
+            outcomes[k].chance += mass[d];
+        }
+    }
+
+    // The extra box's five alike reads this state 100 points further down:
+    // steps of that size find it worked out already.
+    const int step = extraOpen ? ExtraBoxPoints : std::max(last, 1);
+    for (int lo = 1; lo <= last; lo += step) {
+        const int w = std::min(step, last - lo + 1);
+        double* out = at + lo;
+        std::fill_n(out, w, 0.0);
+        for (int k = 0; k < count; ++k)
+            addTimes(out, outcomes[k].at + lo - outcomes[k].points, outcomes[k].chance, w);
+    }
+}
+
 void ChanceEngine::solveState(int filled, bool extraOpen, int upper, Play play, double* at)
 {
     static const Reach reach = [] {
@@ -328,9 +470,17 @@ void ChanceEngine::solveState(int filled, bool extraOpen, int upper, Play play, 
             r.box[box] = mostPoints(dice, box);
         return r;
     }();
-    const int last = reach.most(filled, extraOpen, upper, m_cap);
-    if (play == Play::Score)
+    // A state is reached with at least its Part I gain since the first
+    // position scored, so it is asked for no more than the budget less that
+    // gain; below 1 the chance is 1, and beyond what its boxes can still
+    // score, 0.
+    const int last = std::min(reach.most(filled, extraOpen, upper, m_cap), m_budget - banked(upper, extraOpen));
+    if (play == Play::Score) {
         m_plan->plan(filled, extraOpen, upper);
+        setUpOptions(filled, extraOpen, upper, play, at);
+        plannedTurn(at, last, extraOpen);
+        return;
+    }
     setUpOptions(filled, extraOpen, upper, play, at);
 
     // The extra box's five alike reads this state 100 points further down:
@@ -369,6 +519,16 @@ std::optional<ChanceAnswer> ChanceEngine::inTurn(const TurnPosition& position, i
 std::optional<ChanceAnswer> ChanceEngine::answer(int filled, int upperTotal, bool extraOpen, int need,
                                                  const TurnPosition* position)
 {
+    try {
+        return work(filled, upperTotal, extraOpen, need, position);
+    } catch (const Cancelled&) {
+        return std::nullopt; // every state kept was worked out whole
+    }
+}
+
+std::optional<ChanceAnswer> ChanceEngine::work(int filled, int upperTotal, bool extraOpen, int need,
+                                               const TurnPosition* position)
+{
     if (!answers(filled, extraOpen) || need > MaxNeed || upperTotal < 0)
         return std::nullopt;
     const int row = position ? m_dice.rowOfDice(position->dice) : 0;
@@ -376,8 +536,8 @@ std::optional<ChanceAnswer> ChanceEngine::answer(int filled, int upperTotal, boo
         return std::nullopt;
     need = std::max(need, 0);
     reserve(need);
-    keepRoot(filled);
     const int upper = StrategyTable::standIn(filled, std::min(upperTotal, UpperCap));
+    keepRoot(filled, need, banked(upper, extraOpen));
 
     ChanceAnswer a;
     const double* self = vectorOf(filled, extraOpen, upper, Play::Chance);

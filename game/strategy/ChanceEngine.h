@@ -3,6 +3,7 @@
 #include "DiceSets.h"
 #include "TurnAdvisor.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,10 @@ public:
     // larger need than before starts afresh.
     void reserve(int need);
 
+    // While `cancel` reads true, a question being worked out stops within
+    // a state and has no answer. What was worked out before is kept.
+    void setCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
+
     // For benchmarks: states worked out (each state and way of play once)
     // and the memory their vectors take.
     std::size_t states() const { return m_stateCount; }
@@ -116,11 +121,14 @@ private:
     void averageRolls(int width);
     void bestHolds(int width);
     void plannedHolds(int rollsLeft, int width);
+    void plannedTurn(double* at, int last, bool extraOpen);
     double startValue(int row, int width, int k) const;
     std::optional<ChanceAnswer> answer(int filled, int upperTotal, bool extraOpen, int need,
                                        const TurnPosition* position);
+    std::optional<ChanceAnswer> work(int filled, int upperTotal, bool extraOpen, int need,
+                                     const TurnPosition* position);
     void forget();
-    void keepRoot(int filled);
+    void keepRoot(int filled, int need, int banked);
 
     int m_rolls;
     const StrategyTable* m_table;
@@ -128,10 +136,14 @@ private:
     std::unique_ptr<TurnPlan> m_plan;
     int m_cap = 0; // needed points worked out, 1..m_cap
     int m_root = -1; // the filled boxes of the earliest position kept
+    // The need of the earliest position kept plus what its Part I had
+    // banked: a state is worked out up to this less its own Part I gain.
+    int m_budget = 0;
     std::vector<std::int32_t> m_index; // state -> slot, -1 none yet
     std::vector<std::unique_ptr<double[]>> m_slots;
     std::unique_ptr<double[]> m_over; // the end of the game: nothing more
     std::size_t m_stateCount = 0;
+    const std::atomic<bool>* m_cancel = nullptr;
 
     std::array<std::array<Option, MaxOptions>, DiceSets::RollCount> m_options{};
     std::array<std::uint8_t, DiceSets::RollCount> m_optionCount{};

@@ -41,8 +41,11 @@ std::string words(const ChanceMove& m)
             + (m.points == 1 ? " point" : " points");
     std::string held;
     for (int f = 0; f < 6; ++f)
-        for (int i = 0; i < m.keep[f]; ++i)
-            held += (held.empty() ? "" : " ") + std::to_string(f + 1);
+        for (int i = 0; i < m.keep[f]; ++i) {
+            if (!held.empty())
+                held += ' ';
+            held += std::to_string(f + 1);
+        }
     return held.empty() ? "roll all five dice" : "hold " + held;
 }
 

@@ -120,7 +120,7 @@ bool StrategyTable::reachable(int filled, int upperTotal)
     return (reachableTotals(filled & (UpperSets - 1)) >> upperTotal) & 1;
 }
 
-std::unique_ptr<StrategyTable> StrategyTable::solve(int rollsPerTurn, const std::atomic<bool>* cancel)
+std::unique_ptr<StrategyTable> StrategyTable::solve(int rollsPerTurn, const std::atomic<bool>* cancel, int within)
 {
     std::unique_ptr<StrategyTable> table(new StrategyTable(rollsPerTurn));
     const UpperTotals totals;
@@ -135,6 +135,8 @@ std::unique_ptr<StrategyTable> StrategyTable::solve(int rollsPerTurn, const std:
     for (int filled = AllFilled; filled >= 0; --filled) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             return nullptr;
+        if ((filled & within) != within)
+            continue;
         const int um = filled & (UpperSets - 1);
         const std::vector<int>& uppers = totals.worked[um];
         const std::size_t count = uppers.size();

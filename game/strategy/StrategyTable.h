@@ -24,9 +24,12 @@ class StrategyTable : public StateValues {
 public:
     static constexpr int AllFilled = FilledCount - 1;
 
-    // Works the whole table out. Returns nothing when `cancel` turns true
-    // on the way.
-    static std::unique_ptr<StrategyTable> solve(int rollsPerTurn, const std::atomic<bool>* cancel = nullptr);
+    // Works the whole table out, or with `within` only the states whose
+    // filled boxes include those: all that a position with those boxes
+    // filled can lead to. Returns nothing when `cancel` turns true on the
+    // way.
+    static std::unique_ptr<StrategyTable> solve(int rollsPerTurn, const std::atomic<bool>* cancel = nullptr,
+                                                int within = 0);
 
     int rollsPerTurn() const { return m_rolls; }
     const DiceSets& dice() const { return m_dice; }

@@ -189,8 +189,10 @@ def wayland(program, folder):
 
     with open(log_name, errors="replace") as f:
         log = f.read()
-    titles = re.findall(r'xdg_toplevel@\d+\.set_title\("(.*)"\)', log)
-    app_ids = re.findall(r'xdg_toplevel@\d+\.set_app_id\("(.*)"\)', log)
+    # libwayland 1.21 (Debian 12) logs an object as xdg_toplevel@15, 1.23
+    # (Debian 13) as xdg_toplevel#15.
+    titles = re.findall(r'xdg_toplevel[@#]\d+\.set_title\("(.*)"\)', log)
+    app_ids = re.findall(r'xdg_toplevel[@#]\d+\.set_app_id\("(.*)"\)', log)
     check(titles and titles[0] == "", "the start-up window's title is %r, not empty" % (titles[:1],))
     check(all(APP_ID not in t for t in titles), "a title names the id: %s" % titles)
     check(app_ids and all(a == APP_ID for a in app_ids), "app_id is not the id: %s" % app_ids)

@@ -350,7 +350,10 @@ void TestGameHistory::twoProcessesNeverInterleave()
         if (children[c] == 0) {
             HistoryRecord r = sample();
             r.board = c == 0 ? "numbers" : "dice";
-            const GameHistory history(path);
+            // Two writers in a tight loop on a loaded machine can keep the
+            // lock from each other far longer than two games ending at once
+            // ever do; what is checked here is that lines never mix.
+            const GameHistory history(path, std::chrono::seconds(60));
             int failed = 0;
             for (int i = 0; i < Lines; ++i) {
                 r.pointsLost = i;

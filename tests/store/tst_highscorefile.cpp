@@ -1,5 +1,6 @@
 #include "ConfigFile.h"
 #include "HighScoreFile.h"
+#include "OtherGameHolds.h"
 #include "PathKinds.h"
 
 #include <QDir>
@@ -91,29 +92,6 @@ QStringList slotsWith(const QMap<int, QString>& filled, int emptyRolls = 0)
         out << filled.value(rank, QStringLiteral("0||%1||").arg(emptyRolls));
     return out;
 }
-
-// Another game's hold on the list, taken as every game takes it: an
-// exclusive flock on the lock file beside it.
-class OtherGameHolds {
-public:
-    explicit OtherGameHolds(const QDir& dir)
-        : m_fd(::open(QFile::encodeName(dir.filePath("kwintop.dat.lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~OtherGameHolds() { release(); }
-    bool held() const { return m_held; }
-    void release()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-    bool m_held = false;
-};
 
 HighScoreRecord entry(int16_t score, const QString& name, int16_t rolls = 3)
 {
@@ -1070,7 +1048,7 @@ void TestHighScoreFile::waitsForAnotherGameBriefly()
     const QDir dir(tmp.path());
     put(dir, "kwintop.dat", fixture("ordered.dat"));
     const HighScoreFile file(dir, std::chrono::milliseconds(600));
-    OtherGameHolds other(dir);
+    OtherGameHolds other(dir.path());
     QVERIFY(other.held());
     if (heldFor == 0)
         other.release();

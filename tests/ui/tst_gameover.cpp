@@ -3,6 +3,7 @@
 #include "InputBox.h"
 #include "ModKwintop.h"
 #include "NamePrompt.h"
+#include "OtherGameHolds.h"
 #include "RecordingSound.h"
 
 #include <QApplication>
@@ -127,30 +128,6 @@ QByteArray rankedWithAll(const QList<QPair<int, QByteArray>>& entries)
     return join(lines);
 }
 const char* const StatusIn = "Game over";
-
-// Another game's hold on the list, as every game takes it: an exclusive
-// flock on the lock file beside it.
-class OtherGameHolds {
-public:
-    explicit OtherGameHolds(const QString& folder)
-        : m_fd(::open(QFile::encodeName(folder + QStringLiteral("/kwintop.dat.lock")).constData(),
-                      O_RDWR | O_CREAT | O_CLOEXEC, 0600))
-    {
-        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
-    }
-    ~OtherGameHolds() { release(); }
-    bool held() const { return m_held; }
-    void release()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-    bool m_held = false;
-};
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "Design.h"
 #include "HighScoreFile.h"
 #include "ModKwintop.h"
+#include "OtherGameHolds.h"
 #include "frmHighScores.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -500,22 +502,17 @@ void TestHighScores::resetThatCannotWrite_data()
 void TestHighScores::resetThatCannotWrite()
 {
     QFETCH(bool, otherGameHolds);
-    int held = -1;
+    std::optional<OtherGameHolds> other;
     if (otherGameHolds) {
         writeList(fixture());
-        held = ::open(QFile::encodeName(m_dir->filePath(QStringLiteral("kwintop.dat.lock"))).constData(),
-                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+        other.emplace(m_dir->path());
+        QVERIFY(other->held());
         m_window.reset();
         m_file = std::make_unique<HighScoreFile>(QDir(m_dir->path()), std::chrono::milliseconds(300));
         m_window = std::make_unique<frmHighScores>(m_mod, *m_file);
     } else {
         QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("kwintop.dat")));
     }
-    const auto release = qScopeGuard([held] {
-        if (held >= 0)
-            ::close(held);
-    });
     showWindow();
     auto seen = answerBoxes({QMessageBox::Yes, QMessageBox::Ok});
     QTest::mouseClick(button("cmdReset"), Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "frmHint.h"
 #include "frmNumbers.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +78,7 @@ private slots:
     void reviewOfTheGame();
     void chancesOfTheTopTwenty_data();
     void chancesOfTheTopTwenty();
+    void chancesOfAPositionLeftAreNeverShown();
 
 private:
     // A library that hands out copies of the tables made once for the run.
@@ -415,7 +417,7 @@ void TestHint::theGameMovingOnPutsTheHintAway()
     QVERIFY(!window->isVisible());
 
     window = hint(board.get());
-    press(board.get(), "cmdChance");
+    press(board.get(), "cmdOnes");
     QVERIFY(!window->isVisible());
     window = hint(board.get());
     QTest::keyClick(board.get(), Qt::Key_S, Qt::AltModifier); // Re&start
@@ -563,7 +565,14 @@ void TestHint::chancesOfTheTopTwenty()
     QCOMPARE(expected.size(), 2);
     QVERIFY(expected[0].startsWith(QLatin1String("To enter the top twenty you need 22 more points. Best chance: ")));
     QVERIFY(expected[1].startsWith(QLatin1String("For a new highest score you need 60 more points.")));
-    QVERIFY2(body.endsWith(QLatin1String("\n\n") + expected.join('\n')), qPrintable(body));
+    // The best play shows at once; the chances follow from their own thread.
+    const QString answer = QLatin1String("\n\n") + expected.join('\n');
+    QVERIFY2(body.endsWith(answer)
+                 || body.endsWith(QLatin1String("\n\nWorking out the chances of entering the top twenty...")),
+             qPrintable(body));
+    QTRY_VERIFY2(text(window, "lblHintBody").endsWith(answer), qPrintable(text(window, "lblHintBody")));
+    // The best play's lines stay as they were.
+    QCOMPARE(text(window, "lblHintBody"), body.left(body.lastIndexOf(QLatin1String("\n\n"))) + answer);
     // The window has grown to show every wrapped line.
     const auto* label = control<QLabel>(window, QStringLiteral("lblHintBody"));
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
@@ -574,9 +583,72 @@ void TestHint::chancesOfTheTopTwenty()
     press(board.get(), "cmdRoll", Qt::RightButton);
     window = hint(board.get());
     QCOMPARE(reads, 2);
-    QVERIFY2(text(window, "lblHintBody").endsWith(QLatin1String("The top twenty has a free place: any score enters.\n"
+    QTRY_VERIFY2(text(window, "lblHintBody").endsWith(QLatin1String("The top twenty has a free place: any score enters.\n"
                                                                 "Any score is a new highest score.")),
              qPrintable(text(window, "lblHintBody")));
+}
+
+void TestHint::chancesOfAPositionLeftAreNeverShown()
+{
+    // Five rolls a turn and the six lower boxes but Kwintop filled, seven
+    // open: the first question of the game takes the chance engine a good
+    // while.
+    auto board = open(false, {1, 1, 1, 2, 3});
+    enterCode(board.get(), QStringLiteral("tulip"));
+    const std::initializer_list<int> throws[] = {{2, 2, 2, 5, 6}, {3, 3, 3, 3, 1}, {2, 2, 3, 3, 3},
+                                                 {1, 2, 3, 4, 6}, {2, 3, 4, 5, 6}, {6, 6, 5, 4, 1}, {1, 1, 1, 4, 5}};
+    const char* const boxes[] = {"cmd3ofKind", "cmd4ofKind", "cmdFullHouse", "cmdSmlStraight", "cmdLgeStraight",
+                                 "cmdChance"};
+    for (int i = 0; i < 6; ++i) {
+        m_env->random.queueRoll(throws[i], std::array<bool, DiceCount>{});
+        press(board.get(), boxes[i]);
+    }
+    HighScoreList list{};
+    for (int i = 0; i < HighScoreCount; ++i)
+        list[i].Score = static_cast<int16_t>(273 - 2 * i);
+    board->setTopTwentyReader([&] { return list; });
+    const int before = m_env->mod.TotalScore;
+
+    // Asked, then left at once for the next turn, then asked again there.
+    frmHint* window = hint(board.get());
+    QVERIFY(window);
+    m_env->random.queueRoll(throws[6], std::array<bool, DiceCount>{});
+    press(board.get(), "cmdOnes");
+    QVERIFY(!window->isVisible());
+    QVERIFY(m_env->mod.TotalScore > before);
+    const QString left = QStringLiteral("To enter the top twenty you need %1 more points.").arg(236 - before);
+    window = hint(board.get());
+    QVERIFY(window);
+    ChanceEngine engine(5, m_five.get());
+    QStringList expected;
+    for (const std::string& line :
+         ChanceHint::lines(engine, TurnPosition::of(board->game().state(), m_env->mod.TotalScore), 235, 273))
+        expected << QString::fromStdString(line);
+    bool stale = false;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            const QString body = text(window, "lblHintBody");
+            stale = stale || body.contains(left);
+            return body.endsWith(expected.join('\n'));
+        },
+        20000));
+    QVERIFY(!stale);
+
+    // A new game of seven open boxes, the board closed while its chances are
+    // worked out: nothing waits for them.
+    auto second = open(false, {1, 1, 1, 2, 3});
+    enterCode(second.get(), QStringLiteral("tulip"));
+    for (int i = 0; i < 6; ++i) {
+        m_env->random.queueRoll(throws[i], std::array<bool, DiceCount>{});
+        press(second.get(), boxes[i]);
+    }
+    second->setTopTwentyReader([&] { return list; });
+    QVERIFY(hint(second.get()));
+    QElapsedTimer closing;
+    closing.start();
+    second.reset();
+    QVERIFY2(closing.elapsed() < 500, qPrintable(QString::number(closing.elapsed())));
+    QTest::qWait(50); // an answer on its way finds nobody waiting
 }
 
 QTEST_MAIN(TestHint)

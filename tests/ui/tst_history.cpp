@@ -200,7 +200,8 @@ void TestHistory::finishedGameAddsOneLine()
     QFETCH(QString, rolls);
     QFETCH(int, reviewedAt);
 
-    HistoryKeeper keeper(GameHistory(), tableFor);
+    const GameHistory file;
+    HistoryKeeper keeper(file, tableFor);
     const QByteArray codeBytes = code.toUtf8();
     {
         Played played(keeper, QDir(m_dir->path()), board.toStdString(), entered ? "Tester" : "");
@@ -235,7 +236,8 @@ void TestHistory::aLineWaitsForItsTable()
     bool ready = false;
     auto tables = [&ready](int rolls) { return ready ? tableFor(rolls) : nullptr; };
     {
-        HistoryKeeper keeper(GameHistory(), tables);
+        const GameHistory file;
+        HistoryKeeper keeper(file, tables);
         Played played(keeper, QDir(m_dir->path()), "numbers", "");
         played.wholeGame(nullptr, false, false);
         QVERIFY(played.game.state().GameOverFlag);
@@ -261,7 +263,8 @@ void TestHistory::aLineWaitsForItsTable()
     QCOMPARE(lines[1].total, 397);
 
     // A table that will never come: written at once, without the figure.
-    HistoryKeeper keeper(GameHistory(), tables, [](int) { return true; });
+    const GameHistory file;
+    HistoryKeeper keeper(file, tables, [](int) { return true; });
     Played played(keeper, QDir(m_dir->path()), "dice", "");
     played.wholeGame(nullptr, false, false);
     QCOMPARE(keeper.waiting(), std::size_t(0));
@@ -274,7 +277,8 @@ void TestHistory::aFailedWriteLeavesTheResultAlone()
     // Something the game may not write stands at the name: the game is
     // still entered in the top twenty and the status line says what failed.
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("kwintop-history.csv")));
-    HistoryKeeper keeper(GameHistory(), tableFor);
+    const GameHistory file;
+    HistoryKeeper keeper(file, tableFor);
     Played played(keeper, QDir(m_dir->path()), "dice", "Tester");
     played.wholeGame(nullptr, false, false);
     QVERIFY(readAll(m_dir->filePath("kwintop.dat")).startsWith("397,\"Tester\","));
@@ -316,7 +320,8 @@ void TestHistory::theFailureThatMattersIsShown()
     for (const QString& name : blocked)
         QVERIFY(QDir(m_dir->path()).mkdir(name));
     bool ready = !tableLate;
-    HistoryKeeper keeper(GameHistory(), [&ready](int rolls) { return ready ? tableFor(rolls) : nullptr; });
+    const GameHistory file;
+    HistoryKeeper keeper(file, [&ready](int rolls) { return ready ? tableFor(rolls) : nullptr; });
     Played played(keeper, QDir(m_dir->path()), "dice", "Tester");
 
     rlimit before{};

@@ -86,8 +86,10 @@ std::string moveText(const ChanceMove& m)
         return std::string("box ") + BoxRules[m.box].caption;
     std::string s = "keep";
     for (int f = 0; f < 6; ++f)
-        for (int i = 0; i < m.keep[f]; ++i)
-            s += " " + std::to_string(f + 1);
+        for (int i = 0; i < m.keep[f]; ++i) {
+            s += ' ';
+            s += std::to_string(f + 1);
+        }
     return m.keep == FaceCounts{} ? "keep none" : s;
 }
 
@@ -160,7 +162,8 @@ int chanceQuery(int argc, char* argv[], std::FILE* out, std::FILE* err)
             throw Failure{"the chance is worked out only with at most " + std::to_string(ChanceEngine::MaxOpenBoxes)
                           + " of the 13 boxes open"};
 
-        const auto table = StrategyTable::solve(rolls);
+        // Best play for the score, for what can follow this position only.
+        const auto table = StrategyTable::solve(rolls, nullptr, filled);
         ChanceEngine engine(rolls, table.get());
         std::optional<ChanceAnswer> a;
         if (roll == 0) {

@@ -7,27 +7,16 @@
 
 namespace kwintop::companion {
 
-namespace {
-
-// The statistics window's library builds this file in too, without the
-// rest of the windows' design code.
-QColor rgb(VbColor value)
-{
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
-
-} // namespace
-
 QPalette palette()
 {
-    using namespace design::colors;
+    using namespace colors;
+    using design::rgb;
     const QColor window = rgb(Peach);
     const QColor text = rgb(Black);
     const QColor base = rgb(White);
     const QColor button = rgb(LightOrange);
     const QColor highlight = rgb(Navy);
-    const QColor grey(0x80, 0x80, 0x80);
+    const QColor grey = rgb(Grey);
 
     QPalette p;
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -35,7 +24,7 @@ QPalette palette()
         p.setColor(group, QPalette::Window, window);
         p.setColor(group, QPalette::WindowText, disabled ? grey : text);
         p.setColor(group, QPalette::Base, base);
-        p.setColor(group, QPalette::AlternateBase, QColor(0xFF, 0xF3, 0xE6));
+        p.setColor(group, QPalette::AlternateBase, rgb(Cream));
         p.setColor(group, QPalette::Text, disabled ? grey : text);
         p.setColor(group, QPalette::PlaceholderText, grey);
         p.setColor(group, QPalette::Button, button);
@@ -50,7 +39,7 @@ QPalette palette()
         p.setColor(group, QPalette::HighlightedText, base);
         p.setColor(group, QPalette::Link, rgb(Blue));
         p.setColor(group, QPalette::LinkVisited, rgb(Maroon));
-        p.setColor(group, QPalette::ToolTipBase, QColor(0xFF, 0xFF, 0xE1));
+        p.setColor(group, QPalette::ToolTipBase, rgb(TooltipYellow));
         p.setColor(group, QPalette::ToolTipText, text);
     }
     return p;

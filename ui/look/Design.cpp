@@ -32,8 +32,7 @@ QColor color(VbColor value, const QPalette& palette)
     case ButtonFace: return palette.color(QPalette::Button);
     default: break;
     }
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
+    return rgb(value);
 }
 
 QColor color(VbColor value)
@@ -44,8 +43,9 @@ QColor color(VbColor value)
 
 QPalette classicPalette()
 {
-    const QColor face(0xD4, 0xD0, 0xC8), white(0xFF, 0xFF, 0xFF), black(0x00, 0x00, 0x00);
-    const QColor grey(0x80, 0x80, 0x80), navy(0x00, 0x00, 0x80), infoBack(0xFF, 0xFF, 0xE1);
+    const QColor face = rgb(colors::ClassicFace), white = rgb(colors::White), black = rgb(colors::Black);
+    const QColor grey = rgb(colors::Grey), navy = rgb(colors::Navy), infoBack = rgb(colors::TooltipYellow);
+    const QColor mid = rgb(colors::MidGrey), shadow = rgb(colors::DarkGrey);
     struct RoleColour {
         QPalette::ColorRole role;
         QColor colour;
@@ -65,13 +65,13 @@ QPalette classicPalette()
         {QPalette::BrightText, white, white},
         {QPalette::Light, white, white},
         {QPalette::Midlight, face, face},
-        {QPalette::Mid, QColor(0xA0, 0xA0, 0xA0), QColor(0xA0, 0xA0, 0xA0)},
+        {QPalette::Mid, mid, mid},
         {QPalette::Dark, grey, grey},
-        {QPalette::Shadow, QColor(0x40, 0x40, 0x40), QColor(0x40, 0x40, 0x40)},
+        {QPalette::Shadow, shadow, shadow},
         {QPalette::Highlight, navy, grey},
         {QPalette::HighlightedText, white, face},
-        {QPalette::Link, QColor(0x00, 0x00, 0xFF), grey},
-        {QPalette::LinkVisited, QColor(0x80, 0x00, 0x80), grey},
+        {QPalette::Link, rgb(colors::BrightBlue), grey},
+        {QPalette::LinkVisited, rgb(colors::Purple), grey},
     };
     // The same in an inactive window as in the active one: the look does
     // not hang on which window the desktop lets have the keyboard.

@@ -26,6 +26,14 @@ inline constexpr VbColor WindowText = 0x80000008;
 inline constexpr VbColor HighlightText = 0x8000000E;
 inline constexpr VbColor ButtonFace = 0x8000000F; // dialogs and plain buttons
 
+// A colour of the palette (Color.h) as Qt has it. Inline, so that the
+// statistics library, which does not link this file, converts alike.
+inline QColor rgb(VbColor value)
+{
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
 QColor color(VbColor value, const QPalette& palette);
 // A desktop colour as the classic palette has it.
 QColor color(VbColor value);
@@ -52,21 +60,3 @@ void centreOnScreen(QWidget& window);
 void installFontSubstitutes();
 
 } // namespace kwintop::design
-
-namespace kwintop::design::colors {
-inline constexpr VbColor Peach = 0x00C0E0FF;       // window, labels, check boxes, frame, status strip
-inline constexpr VbColor LightOrange = 0x0080C0FF; // command buttons
-inline constexpr VbColor Orange = 0x000080FF;      // the roll button
-inline constexpr VbColor BurntOrange = 0x000040C0; // score labels and total
-inline constexpr VbColor Blue = 0x00C00000;        // numerals, previews
-inline constexpr VbColor DarkRed = 0x000000C0;     // roll counter
-inline constexpr VbColor Red = 0x000000FF;         // "Total"
-inline constexpr VbColor Maroon = 0x00000080;      // Part I total row
-inline constexpr VbColor Navy = 0x00800000;        // check boxes, clock, options
-inline constexpr VbColor Green = 0x00008000;       // status line
-inline constexpr VbColor Brown = 0x00004080;       // frame lines
-inline constexpr VbColor Salmon = 0x008080FF;      // separator lines
-inline constexpr VbColor Yellow = 0x0000FFFF;      // held die
-inline constexpr VbColor White = 0x00FFFFFF;       // free die
-inline constexpr VbColor Black = 0x00000000;
-} // namespace kwintop::design::colors

@@ -16,12 +16,12 @@ namespace {
 // The edge keeps the classic light-from-the-top-left colours whatever the
 // face: a white and a near-black outer line, and an inner line that is the
 // face itself lightened or darkened, so the edge reads on every back colour.
-const QColor OuterLight(0xFF, 0xFF, 0xFF);
-const QColor OuterDark(0x40, 0x40, 0x40);
-const QColor DefaultFrame(0x00, 0x00, 0x00);
+const QColor OuterLight = design::rgb(colors::White);
+const QColor OuterDark = design::rgb(colors::DarkGrey);
+const QColor DefaultFrame = design::rgb(colors::Black);
 // A disabled caption: grey, etched in white one pixel below and right.
-const QColor GreyedText(0x80, 0x80, 0x80);
-const QColor GreyedEtch(0xFF, 0xFF, 0xFF);
+const QColor GreyedText = design::rgb(colors::Grey);
+const QColor GreyedEtch = design::rgb(colors::White);
 
 QColor mix(const QColor& a, const QColor& b, double share)
 {
@@ -102,7 +102,8 @@ void KwintopStyle::drawControl(ControlElement element, const QStyleOption* optio
         const QColor face = button->palette.color(QPalette::Button);
         painter->fillRect(r, face);
         QColor outerLight = OuterLight, outerDark = OuterDark;
-        QColor innerLight = mix(face, Qt::white, 0.5), innerDark = mix(face, Qt::black, 0.35);
+        QColor innerLight = mix(face, design::rgb(colors::White), 0.5),
+               innerDark = mix(face, design::rgb(colors::Black), 0.35);
         if (isSunken(*button)) {
             std::swap(outerLight, outerDark);
             std::swap(innerLight, innerDark);

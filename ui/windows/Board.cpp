@@ -27,7 +27,7 @@ namespace kwintop {
 
 namespace {
 
-using namespace design::colors;
+using namespace colors;
 
 constexpr int ClientWidth = 6510;
 constexpr int ClientHeight = 7230;

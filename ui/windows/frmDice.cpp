@@ -10,7 +10,7 @@ namespace kwintop {
 
 namespace {
 
-using namespace design::colors;
+using namespace colors;
 
 // Everything from the upper separator down stands this much lower than on
 // the numbers board.

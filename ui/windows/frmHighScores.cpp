@@ -4,10 +4,10 @@
 #include "Design.h"
 #include "HighScoreFile.h"
 #include "ModKwintop.h"
+#include "OwnLibrary.h"
 #include "Pictures.h"
+#include "Rules.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,17 +20,18 @@ namespace {
 constexpr int ClientWidth = 8115;
 constexpr int ClientHeight = 7575;
 
-constexpr VbColor FormBack = 0x00C0C0FF;
-constexpr VbColor CellBack = 0x00C0FFFF;
-constexpr VbColor CellText = 0x00400000;  // before the file has set a colour
-constexpr VbColor ThreeRolls = 0x00C00000; // blue
-constexpr VbColor OtherRolls = 0x000000C0; // red
-constexpr VbColor HighlightBack = 0x00FF0000;
-constexpr VbColor HighlightText = 0x0000FFFF;
-constexpr VbColor Purple = 0x00800080;
-constexpr VbColor Navy = 0x00800000;
-constexpr VbColor Maroon = 0x00000080;
-constexpr VbColor ButtonBack = 0x008080FF;
+// The window's colours by their part in it.
+constexpr VbColor FormBack = colors::Pink;
+constexpr VbColor CellBack = colors::PaleYellow;
+constexpr VbColor CellText = colors::DarkNavy; // before the file has set a colour
+constexpr VbColor ThreeRolls = colors::Blue;
+constexpr VbColor OtherRolls = colors::DarkRed;
+constexpr VbColor HighlightBack = colors::BrightBlue;
+constexpr VbColor HighlightText = colors::Yellow;
+constexpr VbColor ButtonBack = colors::Salmon;
+using colors::Maroon;
+using colors::Navy;
+using colors::Purple;
 
 constexpr int RowStep = 285;
 constexpr int CellTop = 525;
@@ -209,7 +210,7 @@ void frmHighScores::load()
         m_name[row]->setCaption(QLatin1Char(' ') + r.Name);
         m_date[row]->setCaption(r.Date);
         m_time[row]->setCaption(r.Time);
-        const QColor text = color(r.Rolls == 3 ? ThreeRolls : OtherRolls);
+        const QColor text = color(r.Rolls == rollsPerTurn(RollMode::Three) ? ThreeRolls : OtherRolls);
         for (auto* column : cells)
             (*column)[row]->setTextColor(text);
     }
@@ -268,9 +269,7 @@ void frmHighScores::printClicked()
     // The print dialog and the printing come with Qt's print support, in a
     // library of their own beside the program (frmHighScoresPrint.cpp): it
     // loads with the first print instead of with every start.
-    using Print = void (*)(frmHighScores&);
-    const auto print = reinterpret_cast<Print>(QLibrary::resolve(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/libkwintop-print.so"), "kwintop_print_high_scores"));
+    const auto print = ownLibraryFunction<void(frmHighScores&)>("libkwintop-print.so", "kwintop_print_high_scores");
     if (print)
         print(*this);
     else

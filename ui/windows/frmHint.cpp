@@ -1,11 +1,10 @@
 #include "frmHint.h"
 
-#include "ChanceEngine.h"
-#include "ChanceHint.h"
 #include "DiceInView.h"
 #include "Design.h"
 #include "Game.h"
 #include "GameReview.h"
+#include "HintChances.h"
 #include "ModKwintop.h"
 #include "ScreenFit.h"
 #include "StrategyLibrary.h"
@@ -26,12 +25,13 @@ namespace kwintop {
 
 namespace {
 
-using namespace design::colors;
+using namespace colors;
 
 constexpr int WindowWidth = 330; // pixels
 constexpr int Gap = 8;           // between the board and this window
 
 const char* const HintNote = "A game with a hint is not entered in the top twenty.";
+const char* const WorkingOut = "Working out the chances of entering the top twenty...";
 
 QString score(double value)
 {
@@ -146,6 +146,9 @@ frmHint::frmHint(Game& game, const ModKwintop& mod, StrategyLibrary& strategy, Q
     // window away from there.
     board->installEventFilter(this);
 
+    m_chances = new HintChances(this);
+    connect(m_chances, &HintChances::answered, this, &frmHint::chancesAnswered);
+
     m_wait = new QTimer(this);
     m_wait->setInterval(WaitMs);
     connect(m_wait, &QTimer::timeout, this, [this] {
@@ -166,12 +169,14 @@ void frmHint::request()
 
 void frmHint::dismiss()
 {
+    m_asked = 0; // whatever is under way no longer fits
     m_wait->stop();
     hide();
 }
 
 bool frmHint::fill()
 {
+    m_asked = 0;
     const GameState& state = m_game.state();
     if (state.GameOverFlag)
         return fillReview();
@@ -218,6 +223,7 @@ bool frmHint::fillAdvice(int rollsPerTurn)
         lines << QString() << QStringLiteral("Next best: %1.").arg(words(*advice.nextBest, position.dice, Voice::Advice));
         lines << QStringLiteral("Expected final score: %1").arg(score(advice.nextBest->expected));
     }
+    m_advice = lines.join('\n');
     const QStringList chances = topTwentyLines(rollsPerTurn, position);
     if (!chances.isEmpty())
         lines << QString() << chances;
@@ -237,13 +243,35 @@ QStringList frmHint::topTwentyLines(int rollsPerTurn, const TurnPosition& positi
         lowest = std::min<int>(lowest, r.Score);
         highest = std::max<int>(highest, r.Score);
     }
-    auto& engine = m_chances[rollsPerTurn == 5 ? 1 : 0];
-    if (!engine)
-        engine = std::make_unique<ChanceEngine>(rollsPerTurn, m_strategy.table(rollsPerTurn));
-    QStringList out;
-    for (const std::string& line : ChanceHint::lines(*engine, position, lowest, highest))
-        out << QString::fromStdString(line);
-    return out;
+    HintChances::Question question;
+    question.rollsPerTurn = rollsPerTurn;
+    question.table = m_strategy.table(rollsPerTurn);
+    question.position = position;
+    question.lowest = lowest;
+    question.highest = highest;
+    if (auto known = m_chances->known(question))
+        return *known;
+    // Late in a game the first question takes a while: the best play shows
+    // at once, and the chances follow.
+    m_question = question;
+    m_asked = m_chances->ask(question);
+    return {QLatin1String(WorkingOut)};
+}
+
+void frmHint::chancesAnswered(int number, const QStringList& lines)
+{
+    // Only the answer the window waits for, and only while the game is
+    // still where it was asked: never the chances of a position left.
+    if (number != m_asked || !isVisible())
+        return;
+    m_asked = 0;
+    HintChances::Question now = m_question;
+    now.position = TurnPosition::of(m_game.state(), m_mod.TotalScore);
+    if (now.key() != m_question.key() || m_game.state().GameOverFlag)
+        return;
+    present(QStringLiteral("Best play now"),
+            lines.isEmpty() ? m_advice : m_advice + QStringLiteral("\n\n") + lines.join('\n'),
+            QLatin1String(HintNote));
 }
 
 bool frmHint::fillReview()

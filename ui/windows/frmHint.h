@@ -1,19 +1,17 @@
 #pragma once
 
 #include "HighScoreRecord.h"
+#include "HintChances.h"
 
 #include <QWidget>
 
-#include <array>
 #include <functional>
-#include <memory>
 
 class QLabel;
 class QTimer;
 
 namespace kwintop {
 
-class ChanceEngine;
 class Game;
 class StrategyLibrary;
 struct TurnPosition;
@@ -58,6 +56,7 @@ private:
     void present(const QString& title, const QString& body, const QString& note);
     void placeBesideBoard();
     QStringList topTwentyLines(int rollsPerTurn, const TurnPosition& position);
+    void chancesAnswered(int number, const QStringList& lines);
 
     Game& m_game;
     const ModKwintop& m_mod;
@@ -69,8 +68,13 @@ private:
     QLabel* m_note = nullptr;
     QTimer* m_wait = nullptr;
     TopTwentyReader m_topTwenty;
-    // One for 3 and one for 5 rolls per turn, kept from hint to hint.
-    std::array<std::unique_ptr<ChanceEngine>, 2> m_chances;
+    // The lines on the top twenty come from a thread of their own; the
+    // window waits for question m_asked (0: none) and shows the best play
+    // meanwhile.
+    HintChances* m_chances = nullptr;
+    int m_asked = 0;
+    HintChances::Question m_question;
+    QString m_advice;
 };
 
 } // namespace kwintop

@@ -87,7 +87,7 @@ void frmNumbers::clearDiceAtGameOver()
 
 void frmNumbers::showHoldMark(int die, bool held)
 {
-    valueLabel(die)->setBackColor(design::color(held ? design::colors::Yellow : design::colors::White, palette()));
+    valueLabel(die)->setBackColor(design::color(held ? colors::Yellow : colors::White, palette()));
 }
 
 void frmNumbers::describeDie(int die)

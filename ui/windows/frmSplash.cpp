@@ -26,12 +26,12 @@ namespace {
 constexpr int ClientWidth = 5580;
 constexpr int ClientHeight = 2175;
 
-constexpr VbColor Cyan = 0x00FFFF00;      // the window
-constexpr VbColor LightCyan = 0x00FFFF80; // behind the countdown
-using design::colors::Blue;
-using design::colors::Green;
-using design::colors::Navy;
-using design::colors::White;
+using colors::Blue;
+using colors::Cyan;
+using colors::Green;
+using colors::LightCyan;
+using colors::Navy;
+using colors::White;
 
 // The navy frame along the window's edges, pen width in pixels.
 struct LineDesign {

@@ -1,6 +1,7 @@
 #include "frmStats.h"
 
 #include "CompanionLook.h"
+#include "Design.h"
 #include "ScreenFit.h"
 
 #include <QBarCategoryAxis>
@@ -31,10 +32,10 @@ namespace {
 
 // The board's colours: the player in orange, best play in navy; games
 // played with a hint in grey.
-const QColor PlayerColor(0xFF, 0x80, 0x00);
-const QColor BestColor(0x00, 0x00, 0x80);
-const QColor AverageColor(0xC0, 0x00, 0x00);
-const QColor HintedColor(0x80, 0x80, 0x80);
+const QColor PlayerColor = design::rgb(colors::Orange);
+const QColor BestColor = design::rgb(colors::Navy);
+const QColor AverageColor = design::rgb(colors::DarkRed);
+const QColor HintedColor = design::rgb(colors::Grey);
 
 // The plot of each chart keeps these margins inside its view for titles,
 // labels and legend, whatever the chart holds, so that nothing moves when
@@ -110,7 +111,7 @@ QChart* newChart(const QString& title)
     auto* chart = new QChart;
     chart->setTitle(title);
     chart->setTheme(QChart::ChartThemeLight);
-    chart->setBackgroundBrush(QColor(0xFF, 0xFF, 0xFF));
+    chart->setBackgroundBrush(design::rgb(colors::White));
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 4, 4, 4));
     chart->setAnimationOptions(QChart::NoAnimation);
