@@ -26,6 +26,11 @@ constexpr int LeastCap = 200;
 constexpr int CapStep = 50;
 // A new game starts afresh beyond this many states kept.
 constexpr std::size_t KeptStates = 20000;
+// A state's turn is worked out this many needed points at a time: the
+// sets of dice for that many fit the processor's nearest cache together.
+// Every vector has room for one such step beyond its end.
+constexpr int Tile = 8;
+constexpr std::size_t BlockSlots = 256;
 
 int stateKey(int filled, bool extraOpen, int upper)
 {
@@ -125,9 +130,121 @@ KWINTOP_WIDE_VECTORS void addTimes(double* __restrict out, const double* __restr
 
 } // namespace
 
+// The sets of dice as a tile of the turn walks them, each by its row's
+// place in the tile.
+struct ChanceLattice {
+    static constexpr int Held = DiceSets::Count - DiceSets::RollCount; // sets under five
+    std::array<std::array<std::uint16_t, 6>, Held> children{};
+    std::array<std::array<std::uint16_t, DiceCount>, DiceSets::Empty> parents{};
+    std::array<std::uint8_t, DiceSets::Empty> parentCount{};
+    std::array<double, DiceSets::RollCount> probability{};
+
+    explicit ChanceLattice(const DiceSets& dice)
+    {
+        for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m)
+            for (int f = 1; f <= 6; ++f)
+                children[m - DiceSets::RollCount][f - 1] = static_cast<std::uint16_t>(dice.child(m, f) * Tile);
+        for (int m = 0; m < DiceSets::Empty; ++m) {
+            const auto p = dice.parents(m);
+            parentCount[m] = static_cast<std::uint8_t>(p.size());
+            for (std::size_t i = 0; i < p.size(); ++i)
+                parents[m][i] = static_cast<std::uint16_t>(p[i] * Tile);
+        }
+        for (int d = 0; d < DiceSets::RollCount; ++d)
+            probability[d] = dice.probability(d);
+    }
+};
+
+namespace {
+
+// A tile's row as a few values of four doubles, so that each step is a
+// few vector instructions whatever the compiler can prove about where rows
+// lie.
+using Four = double __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
+constexpr int Fours = Tile / 4;
+struct TileRow {
+    Four v[Fours];
+};
+
+inline __attribute__((always_inline)) TileRow load(const double* p)
+{
+    TileRow r;
+    for (int j = 0; j < Fours; ++j)
+        r.v[j] = *reinterpret_cast<const Four*>(p + 4 * j);
+    return r;
+}
+
+inline __attribute__((always_inline)) void put(double* p, const TileRow& r)
+{
+    for (int j = 0; j < Fours; ++j)
+        *reinterpret_cast<Four*>(p + 4 * j) = r.v[j];
+}
+
+inline __attribute__((always_inline)) TileRow larger(const TileRow& a, const TileRow& b)
+{
+    TileRow r;
+    for (int j = 0; j < Fours; ++j)
+        r.v[j] = a.v[j] > b.v[j] ? a.v[j] : b.v[j];
+    return r;
+}
+
+// A whole turn for the needed points n0 .. n0 + Tile - 1 of one state, the
+// steps as in the strategy: each roll's best box with no roll left, then
+// for each roll to choose holds for, the mean over the next die of every
+// held set and each set raised to the best of its subsets; last the chance
+// before the first roll. The first `store` values go to `out`.
+KWINTOP_WIDE_VECTORS void chanceTile(double* rows, const ChanceLattice& lattice,
+                                     const std::array<const double*, 8>* base, const std::uint8_t* count, int n0,
+                                     int rolls, double* out, int store)
+{
+    for (int d = 0; d < DiceSets::RollCount; ++d) {
+        const double* const* b = base[d].data();
+        TileRow v = load(b[0] + n0);
+        for (int i = 1; i < count[d]; ++i)
+            v = larger(load(b[i] + n0), v);
+        put(rows + d * Tile, v);
+    }
+    constexpr double sixth = 1.0 / 6.0;
+    for (int r = 1; r < rolls; ++r) {
+        for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m) {
+            const auto& c = lattice.children[m - DiceSets::RollCount];
+            const TileRow c0 = load(rows + c[0]), c1 = load(rows + c[1]), c2 = load(rows + c[2]);
+            const TileRow c3 = load(rows + c[3]), c4 = load(rows + c[4]), c5 = load(rows + c[5]);
+            TileRow mean;
+            for (int j = 0; j < Fours; ++j)
+                mean.v[j] = (c0.v[j] + c1.v[j] + c2.v[j] + c3.v[j] + c4.v[j] + c5.v[j]) * sixth;
+            put(rows + m * Tile, mean);
+        }
+        // Smallest sets first, so that a set's parents already hold the
+        // best of their own subsets.
+        for (int m = DiceSets::Empty - 1; m >= 0; --m) {
+            const auto& p = lattice.parents[m];
+            TileRow v = load(rows + m * Tile);
+            for (int i = 0; i < lattice.parentCount[m]; ++i)
+                v = larger(load(rows + p[i]), v);
+            put(rows + m * Tile, v);
+        }
+    }
+    TileRow sum{};
+    for (int d = 0; d < DiceSets::RollCount; ++d) {
+        const TileRow row = load(rows + d * Tile);
+        for (int j = 0; j < Fours; ++j)
+            sum.v[j] += lattice.probability[d] * row.v[j];
+    }
+    double values[Tile];
+    put(values, sum);
+    for (int k = 0; k < store; ++k)
+        out[k] = values[k];
+}
+
+} // namespace
+
 ChanceEngine::ChanceEngine(int rollsPerTurn, const StrategyTable* table)
     : m_rolls(std::clamp(rollsPerTurn, 1, TurnPlan::MaxRolls))
     , m_table(table)
+    , m_lattice(std::make_unique<ChanceLattice>(m_dice))
+    , m_tile(static_cast<std::size_t>(DiceSets::Count) * Tile)
+    , m_rows(DiceSets::Count)
 {
     if (m_table)
         m_plan = std::make_unique<TurnPlan>(*m_table);
@@ -153,13 +270,15 @@ bool ChanceEngine::answers(int filled, bool extraOpen)
 
 std::size_t ChanceEngine::bytes() const
 {
-    return (m_slots.size() + 1) * static_cast<std::size_t>(Pad + m_cap) * sizeof(double)
-        + m_index.size() * sizeof(std::int32_t) + m_rows.size() * sizeof(double);
+    return (m_blocks.size() * BlockSlots + 1) * static_cast<std::size_t>(Pad + m_cap + Tile) * sizeof(double)
+        + m_index.size() * sizeof(std::int32_t) + (m_rows.size() + m_tile.size()) * sizeof(double);
 }
 
 void ChanceEngine::forget()
 {
     m_slots.clear();
+    m_blocks.clear();
+    m_blockFree = 0;
     std::fill(m_index.begin(), m_index.end(), -1);
     m_stateCount = 0;
     m_root = -1;
@@ -173,10 +292,9 @@ void ChanceEngine::reserve(int need)
     const int cap = std::max(LeastCap, (need + CapStep - 1) / CapStep * CapStep);
     forget();
     m_cap = cap;
-    m_over = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap));
+    m_over = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap + Tile));
     std::fill_n(m_over.get(), Pad, 1.0);
-    std::fill_n(m_over.get() + Pad, m_cap, 0.0);
-    m_rows.assign(static_cast<std::size_t>(DiceSets::Count) * static_cast<std::size_t>(m_cap), 0.0);
+    std::fill_n(m_over.get() + Pad, m_cap + Tile, 0.0);
     if (m_index.empty())
         m_index.assign(static_cast<std::size_t>(StrategyTable::FilledCount) * 2 * UpperTotals * 2, -1);
 }
@@ -242,7 +360,7 @@ const double* ChanceEngine::vectorOf(int filled, bool extraOpen, int upper, Play
     const std::size_t key = static_cast<std::size_t>(stateKey(filled, extraOpen, upper)) * 2
         + (play == Play::Score ? 1 : 0);
     if (m_index[key] >= 0)
-        return m_slots[static_cast<std::size_t>(m_index[key])].get() + Pad - 1;
+        return m_slots[static_cast<std::size_t>(m_index[key])] + Pad - 1;
 
     // Every state a commit can lead to first, so that this turn finds them
     // all worked out.
@@ -267,15 +385,26 @@ const double* ChanceEngine::vectorOf(int filled, bool extraOpen, int upper, Play
 
     if (m_cancel && m_cancel->load(std::memory_order_relaxed))
         throw Cancelled{};
-    auto buffer = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap));
-    std::fill_n(buffer.get(), Pad, 1.0);
-    std::fill_n(buffer.get() + Pad, m_cap, 0.0);
-    double* at = buffer.get() + Pad - 1;
+    double* at = newSlot() + Pad - 1;
     solveState(filled, extraOpen, upper, play, at);
-    m_index[key] = static_cast<std::int32_t>(m_slots.size());
-    m_slots.push_back(std::move(buffer));
+    m_index[key] = static_cast<std::int32_t>(m_slots.size() - 1);
     ++m_stateCount;
     return at;
+}
+
+double* ChanceEngine::newSlot()
+{
+    const std::size_t size = static_cast<std::size_t>(Pad + m_cap + Tile);
+    if (m_blockFree == 0) {
+        m_blocks.push_back(std::make_unique_for_overwrite<double[]>(size * BlockSlots));
+        m_blockFree = BlockSlots;
+    }
+    double* slot = m_blocks.back().get() + size * (BlockSlots - m_blockFree);
+    --m_blockFree;
+    std::fill_n(slot, Pad, 1.0);
+    std::fill_n(slot + Pad, m_cap + Tile, 0.0);
+    m_slots.push_back(slot);
+    return slot;
 }
 
 void ChanceEngine::setUpOptions(int filled, bool extraOpen, int upper, Play play, const double* self)
@@ -331,6 +460,8 @@ void ChanceEngine::setUpOptions(int filled, bool extraOpen, int upper, Play play
         if (extraOpen)
             options[n++] = {five ? self : extraOther, boxPoints(ExtraBox, counts), ExtraBox};
         m_optionCount[d] = static_cast<std::uint8_t>(n);
+        for (int i = 0; i < n; ++i)
+            m_optionBase[d][i] = options[i].at - options[i].points;
     }
 }
 
@@ -488,21 +619,9 @@ void ChanceEngine::solveState(int filled, bool extraOpen, int upper, Play play, 
     const int step = extraOpen ? ExtraBoxPoints : std::max(last, 1);
     for (int lo = 1; lo <= last; lo += step) {
         const int w = std::min(step, last - lo + 1);
-        lastRoll(play, lo, w);
-        // The first roll of a turn is automatic, so the turn has one roll
-        // less to choose holds for.
-        for (int r = 1; r < m_rolls; ++r) {
-            averageRolls(w);
-            if (play == Play::Chance)
-                bestHolds(w);
-            else
-                plannedHolds(r, w);
-        }
-        double* out = at + lo;
-        std::fill_n(out, w, 0.0);
-        for (int d = 0; d < DiceSets::RollCount; ++d) {
-            addTimes(out, &m_rows[static_cast<std::size_t>(d) * w], m_dice.probability(d), w);
-        }
+        for (int t = 0; t < w; t += Tile)
+            chanceTile(m_tile.data(), *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t, m_rolls,
+                       at + lo + t, std::min(Tile, w - t));
     }
 }
 

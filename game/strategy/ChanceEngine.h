@@ -14,6 +14,7 @@ namespace kwintop {
 
 class StrategyTable;
 class TurnPlan;
+struct ChanceLattice;
 
 // One thing to do with the dice as they lie, and the chance it leaves.
 struct ChanceMove {
@@ -128,6 +129,7 @@ private:
     std::optional<ChanceAnswer> work(int filled, int upperTotal, bool extraOpen, int need,
                                      const TurnPosition* position);
     void forget();
+    double* newSlot();
     void keepRoot(int filled, int need, int banked);
 
     int m_rolls;
@@ -140,14 +142,21 @@ private:
     // banked: a state is worked out up to this less its own Part I gain.
     int m_budget = 0;
     std::vector<std::int32_t> m_index; // state -> slot, -1 none yet
-    std::vector<std::unique_ptr<double[]>> m_slots;
+    std::vector<double*> m_slots;      // in blocks of BlockSlots
+    std::vector<std::unique_ptr<double[]>> m_blocks;
+    std::size_t m_blockFree = 0;       // slots left in the last block
     std::unique_ptr<double[]> m_over; // the end of the game: nothing more
     std::size_t m_stateCount = 0;
     const std::atomic<bool>* m_cancel = nullptr;
 
     std::array<std::array<Option, MaxOptions>, DiceSets::RollCount> m_options{};
     std::array<std::uint8_t, DiceSets::RollCount> m_optionCount{};
-    std::vector<double> m_rows; // DiceSets::Count rows x width
+    // The same options as vectors read at the needed points themselves:
+    // each state after less the points that lead there.
+    std::array<std::array<const double*, MaxOptions>, DiceSets::RollCount> m_optionBase{};
+    std::unique_ptr<const ChanceLattice> m_lattice;
+    std::vector<double> m_tile; // DiceSets::Count rows x Tile
+    std::vector<double> m_rows; // DiceSets::Count rows, for one needed value
 };
 
 } // namespace kwintop
