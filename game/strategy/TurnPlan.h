@@ -35,6 +35,7 @@ private:
     double m_self = 0;
     std::array<std::vector<std::uint16_t>, DiceSets::RollCount> m_subsets;
     std::array<double, DiceSets::Count> m_held{};
+    std::array<double, DiceSets::Count> m_value{};
     std::array<std::int8_t, DiceSets::RollCount> m_box{};
     std::array<std::array<std::uint16_t, DiceSets::RollCount>, MaxRolls> m_hold{};
 };

@@ -54,6 +54,8 @@ public:
     // What committing roll `row` to `box` is worth: its points and the state
     // after it. Box must be open.
     double commitValue(int box, int row, double self) const;
+    // The same for every roll of five at once, `out` 252 long.
+    void commitValues(int box, double self, double* out) const;
 
     bool boxOpen(int box) const { return m_boxOpen[box]; }
 
