@@ -4,6 +4,7 @@
 #include "StrategyTable.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace kwintop {
 
@@ -13,17 +14,18 @@ TurnPlan::TurnPlan(const StrategyTable& table)
     , m_rolls(std::clamp(table.rollsPerTurn(), 1, MaxRolls))
     , m_turn(table.dice(), table.rollsPerTurn())
 {
-    // Every different set of values a roll can hold on to: the roll itself
-    // first, so that of equal choices keeping it all wins, as a box filled
-    // at once wins in the hint.
-    for (int d = 0; d < DiceSets::RollCount; ++d) {
-        auto& subsets = m_subsets[d];
-        subsets.push_back(static_cast<std::uint16_t>(d));
-        for (std::size_t i = 0; i < subsets.size(); ++i)
-            for (std::uint16_t p : m_sets.parents(subsets[i]))
-                if (std::find(subsets.begin(), subsets.end(), p) == subsets.end())
-                    subsets.push_back(p);
-    }
+    // Of equal holds, keeping the roll whole comes first, as a box filled
+    // at once wins in the hint; then the sets with more dice, and of those
+    // the ones that hold fewer ones, then fewer twos, and so on.
+    std::array<std::uint16_t, DiceSets::Count> order{};
+    std::iota(order.begin(), order.end(), std::uint16_t{0});
+    std::sort(order.begin(), order.end(), [this](std::uint16_t x, std::uint16_t y) {
+        if (m_sets.size(x) != m_sets.size(y))
+            return m_sets.size(x) > m_sets.size(y);
+        return m_sets.counts(x) < m_sets.counts(y);
+    });
+    for (int i = 0; i < DiceSets::Count; ++i)
+        m_rank[order[i]] = static_cast<std::uint16_t>(i);
 }
 
 void TurnPlan::plan(int filled, bool extraOpen, int upper)
@@ -54,28 +56,23 @@ void TurnPlan::plan(int filled, bool extraOpen, int upper)
             m_value[m] = (m_value[m_sets.child(m, 1)] + m_value[m_sets.child(m, 2)] + m_value[m_sets.child(m, 3)]
                           + m_value[m_sets.child(m, 4)] + m_value[m_sets.child(m, 5)] + m_value[m_sets.child(m, 6)])
                 * sixth;
-        m_held = m_value;
-        for (int m = DiceSets::Empty - 1; m >= 0; --m) {
+        // Smallest sets first, so that a set's parents already hold the
+        // best of their own subsets; the best hold of a roll is then its
+        // best subset, the first in order of equal ones.
+        for (int m = DiceSets::Empty; m >= 0; --m) {
             double v = m_value[m];
-            for (std::uint16_t p : m_sets.parents(m))
-                v = m_value[p] > v ? m_value[p] : v;
-            m_value[m] = v;
-        }
-        // The hold is the first of the roll's subsets worth the most, and
-        // that most is what the roll is now worth.
-        for (int d = 0; d < DiceSets::RollCount; ++d) {
-            const auto& subsets = m_subsets[d];
-            std::size_t i = 0;
-            while (i < subsets.size() && !(m_held[subsets[i]] == m_value[d]))
-                ++i;
-            if (i == subsets.size()) { // only where a value is not a number
-                i = 0;
-                for (std::size_t j = 1; j < subsets.size(); ++j)
-                    if (m_held[subsets[j]] > m_held[subsets[i]])
-                        i = j;
+            std::uint16_t best = static_cast<std::uint16_t>(m);
+            for (std::uint16_t p : m_sets.parents(m)) {
+                const double pv = m_value[p];
+                const std::uint16_t pb = m_best[p];
+                const bool take = pv > v || (pv == v && m_rank[pb] < m_rank[best]);
+                v = take ? pv : v;
+                best = take ? pb : best;
             }
-            m_hold[r][d] = subsets[i];
+            m_value[m] = v;
+            m_best[m] = best;
         }
+        std::copy_n(m_best.begin(), DiceSets::RollCount, m_hold[r].begin());
     }
 }
 
