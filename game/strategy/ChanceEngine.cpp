@@ -32,9 +32,9 @@ constexpr std::size_t KeptStates = 20000;
 constexpr int Tile = 8;
 constexpr std::size_t BlockSlots = 256;
 
-int stateKey(int filled, bool extraOpen, int upper)
+int stateKey(int boxes, bool extraOpen, int upper)
 {
-    return ((filled * 2) + (extraOpen ? 1 : 0)) * UpperTotals + upper;
+    return ((boxes * 2) + (extraOpen ? 1 : 0)) * UpperTotals + upper;
 }
 
 // The most a box can score, over every roll.
@@ -138,6 +138,8 @@ struct ChanceLattice {
     std::array<std::array<std::uint16_t, DiceCount>, DiceSets::Empty> parents{};
     std::array<std::uint8_t, DiceSets::Empty> parentCount{};
     std::array<double, DiceSets::RollCount> probability{};
+    std::array<std::array<std::int16_t, DiceSets::RollCount>, BoxCount> points{}; // each box's, each roll
+    std::array<bool, DiceSets::RollCount> five{};
 
     explicit ChanceLattice(const DiceSets& dice)
     {
@@ -150,8 +152,12 @@ struct ChanceLattice {
             for (std::size_t i = 0; i < p.size(); ++i)
                 parents[m][i] = static_cast<std::uint16_t>(p[i] * Tile);
         }
-        for (int d = 0; d < DiceSets::RollCount; ++d)
+        for (int d = 0; d < DiceSets::RollCount; ++d) {
             probability[d] = dice.probability(d);
+            five[d] = dice.fiveAlike(d);
+            for (int box = 0; box < BoxCount; ++box)
+                points[box][d] = static_cast<std::int16_t>(boxPoints(box, dice.counts(d)));
+        }
     }
 };
 
@@ -279,7 +285,7 @@ void ChanceEngine::forget()
     m_slots.clear();
     m_blocks.clear();
     m_blockFree = 0;
-    std::fill(m_index.begin(), m_index.end(), -1);
+    m_index.clear();
     m_stateCount = 0;
     m_root = -1;
 }
@@ -295,8 +301,6 @@ void ChanceEngine::reserve(int need)
     m_over = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap + Tile));
     std::fill_n(m_over.get(), Pad, 1.0);
     std::fill_n(m_over.get() + Pad, m_cap + Tile, 0.0);
-    if (m_index.empty())
-        m_index.assign(static_cast<std::size_t>(StrategyTable::FilledCount) * 2 * UpperTotals * 2, -1);
 }
 
 void ChanceEngine::keepRoot(int filled, int need, int banked)
@@ -311,6 +315,13 @@ void ChanceEngine::keepRoot(int filled, int need, int banked)
         forget();
     if (m_root < 0) {
         m_root = filled;
+        // Every state kept fills at least the first one's boxes: it is
+        // looked up by which of the boxes open there it has filled.
+        m_rootOpen.clear();
+        for (int box = 0; box < ScoredBoxCount; ++box)
+            if ((filled & (1 << box)) == 0)
+                m_rootOpen.push_back(box);
+        m_index.assign((std::size_t{1} << m_rootOpen.size()) * 2 * UpperTotals * 2, -1);
         m_budget = m_cap + banked;
     }
 }
@@ -357,7 +368,10 @@ const double* ChanceEngine::vectorOf(int filled, bool extraOpen, int upper, Play
 {
     if (filled == StrategyTable::AllFilled && !extraOpen)
         return m_over.get() + Pad - 1;
-    const std::size_t key = static_cast<std::size_t>(stateKey(filled, extraOpen, upper)) * 2
+    int boxes = 0;
+    for (std::size_t i = 0; i < m_rootOpen.size(); ++i)
+        boxes |= (filled >> m_rootOpen[i] & 1) << i;
+    const std::size_t key = static_cast<std::size_t>(stateKey(boxes, extraOpen, upper)) * 2
         + (play == Play::Score ? 1 : 0);
     if (m_index[key] >= 0)
         return m_slots[static_cast<std::size_t>(m_index[key])] + Pad - 1;
@@ -444,7 +458,8 @@ void ChanceEngine::setUpOptions(int filled, bool extraOpen, int upper, Play play
 
     for (int d = 0; d < DiceSets::RollCount; ++d) {
         const FaceCounts& counts = m_dice.counts(d);
-        const bool five = m_dice.fiveAlike(d);
+        const bool five = m_lattice->five[d];
+        const auto& points = m_lattice->points;
         auto& options = m_options[d];
         int n = 0;
         for (int box = 0; box < ScoredBoxCount; ++box) {
@@ -453,12 +468,12 @@ void ChanceEngine::setUpOptions(int filled, bool extraOpen, int upper, Play play
             if (box <= Sixes)
                 options[n++] = {upperAfter[box][counts[box]].at, upperAfter[box][counts[box]].points, box};
             else if (box == KwintopBox)
-                options[n++] = {five ? kwintopFive : kwintopOther, boxPoints(box, counts), box};
+                options[n++] = {five ? kwintopFive : kwintopOther, points[box][d], box};
             else
-                options[n++] = {lowerAfter[box], boxPoints(box, counts), box};
+                options[n++] = {lowerAfter[box], points[box][d], box};
         }
         if (extraOpen)
-            options[n++] = {five ? self : extraOther, boxPoints(ExtraBox, counts), ExtraBox};
+            options[n++] = {five ? self : extraOther, points[ExtraBox][d], ExtraBox};
         m_optionCount[d] = static_cast<std::uint8_t>(n);
         for (int i = 0; i < n; ++i)
             m_optionBase[d][i] = options[i].at - options[i].points;

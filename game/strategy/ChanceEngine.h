@@ -141,6 +141,7 @@ private:
     // The need of the earliest position kept plus what its Part I had
     // banked: a state is worked out up to this less its own Part I gain.
     int m_budget = 0;
+    std::vector<int> m_rootOpen;       // the boxes open in the earliest position kept
     std::vector<std::int32_t> m_index; // state -> slot, -1 none yet
     std::vector<double*> m_slots;      // in blocks of BlockSlots
     std::vector<std::unique_ptr<double[]>> m_blocks;
