@@ -135,8 +135,14 @@ KWINTOP_WIDE_VECTORS void addTimes(double* __restrict out, const double* __restr
 struct ChanceLattice {
     static constexpr int Held = DiceSets::Count - DiceSets::RollCount; // sets under five
     std::array<std::array<std::uint16_t, 6>, Held> children{};
-    std::array<std::array<std::uint16_t, DiceCount>, DiceSets::Empty> parents{};
-    std::array<std::uint8_t, DiceSets::Empty> parentCount{};
+    // Each set but the empty one, raised to the best of its parents: its
+    // row and then theirs, in runs of sets of one size and one number of
+    // parents, the smaller sets first.
+    struct Run {
+        int parents, begin, count;
+    };
+    std::vector<Run> runs;
+    std::vector<std::uint16_t> raised;
     std::array<double, DiceSets::RollCount> probability{};
     std::array<std::array<std::int16_t, DiceSets::RollCount>, BoxCount> points{}; // each box's, each roll
     std::array<bool, DiceSets::RollCount> five{};
@@ -146,11 +152,21 @@ struct ChanceLattice {
         for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m)
             for (int f = 1; f <= 6; ++f)
                 children[m - DiceSets::RollCount][f - 1] = static_cast<std::uint16_t>(dice.child(m, f) * Tile);
-        for (int m = 0; m < DiceSets::Empty; ++m) {
-            const auto p = dice.parents(m);
-            parentCount[m] = static_cast<std::uint8_t>(p.size());
-            for (std::size_t i = 0; i < p.size(); ++i)
-                parents[m][i] = static_cast<std::uint16_t>(p[i] * Tile);
+        for (int size = 1; size <= DiceCount; ++size) {
+            for (int k = 1; k <= DiceCount; ++k) {
+                Run run{k, static_cast<int>(raised.size()), 0};
+                for (int m = 0; m < DiceSets::Empty; ++m) {
+                    const auto p = dice.parents(m);
+                    if (dice.size(m) != size || static_cast<int>(p.size()) != k)
+                        continue;
+                    raised.push_back(static_cast<std::uint16_t>(m * Tile));
+                    for (std::uint16_t q : p)
+                        raised.push_back(static_cast<std::uint16_t>(q * Tile));
+                    ++run.count;
+                }
+                if (run.count > 0)
+                    runs.push_back(run);
+            }
         }
         for (int d = 0; d < DiceSets::RollCount; ++d) {
             probability[d] = dice.probability(d);
@@ -194,6 +210,17 @@ inline __attribute__((always_inline)) TileRow larger(const TileRow& a, const Til
     return r;
 }
 
+template <int Parents>
+inline __attribute__((always_inline)) void raiseRun(double* rows, const std::uint16_t* at, int count)
+{
+    for (int i = 0; i < count; ++i, at += Parents + 1) {
+        TileRow v = load(rows + at[0]);
+        for (int j = 1; j <= Parents; ++j)
+            v = larger(load(rows + at[j]), v);
+        put(rows + at[0], v);
+    }
+}
+
 // A whole turn for the needed points n0 .. n0 + Tile - 1 of one state, the
 // steps as in the strategy: each roll's best box with no roll left, then
 // for each roll to choose holds for, the mean over the next die of every
@@ -223,12 +250,15 @@ KWINTOP_WIDE_VECTORS void chanceTile(double* rows, const ChanceLattice& lattice,
         }
         // Smallest sets first, so that a set's parents already hold the
         // best of their own subsets.
-        for (int m = DiceSets::Empty - 1; m >= 0; --m) {
-            const auto& p = lattice.parents[m];
-            TileRow v = load(rows + m * Tile);
-            for (int i = 0; i < lattice.parentCount[m]; ++i)
-                v = larger(load(rows + p[i]), v);
-            put(rows + m * Tile, v);
+        for (const auto& run : lattice.runs) {
+            const std::uint16_t* at = lattice.raised.data() + run.begin;
+            switch (run.parents) {
+            case 1: raiseRun<1>(rows, at, run.count); break;
+            case 2: raiseRun<2>(rows, at, run.count); break;
+            case 3: raiseRun<3>(rows, at, run.count); break;
+            case 4: raiseRun<4>(rows, at, run.count); break;
+            default: raiseRun<5>(rows, at, run.count); break;
+            }
         }
     }
     TileRow sum{};
