@@ -52,6 +52,7 @@ int mostPoints(const DiceSets& dice, int box)
 // processor has them.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define KWINTOP_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#define KWINTOP_WIDEST_VECTORS
 #else
 #define KWINTOP_WIDE_VECTORS
 #endif
@@ -179,44 +180,51 @@ struct ChanceLattice {
 
 namespace {
 
-// A tile's row as a few values of four doubles, so that each step is a
+// A tile's row as a few values of several doubles, so that each step is a
 // few vector instructions whatever the compiler can prove about where rows
 // lie.
+using Two = double __attribute__((vector_size(2 * sizeof(double)), aligned(sizeof(double))));
 using Four = double __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
-constexpr int Fours = Tile / 4;
+using Eight = double __attribute__((vector_size(8 * sizeof(double)), aligned(sizeof(double))));
+
+template <class Lanes>
 struct TileRow {
-    Four v[Fours];
+    static constexpr int Width = sizeof(Lanes) / sizeof(double);
+    Lanes v[Tile / Width];
 };
 
-inline __attribute__((always_inline)) TileRow load(const double* p)
+template <class Lanes>
+inline __attribute__((always_inline)) TileRow<Lanes> load(const double* p)
 {
-    TileRow r;
-    for (int j = 0; j < Fours; ++j)
-        r.v[j] = *reinterpret_cast<const Four*>(p + 4 * j);
+    TileRow<Lanes> r;
+    for (int j = 0; j < Tile / TileRow<Lanes>::Width; ++j)
+        r.v[j] = *reinterpret_cast<const Lanes*>(p + TileRow<Lanes>::Width * j);
     return r;
 }
 
-inline __attribute__((always_inline)) void put(double* p, const TileRow& r)
+template <class Lanes>
+inline __attribute__((always_inline)) void put(double* p, const TileRow<Lanes>& r)
 {
-    for (int j = 0; j < Fours; ++j)
-        *reinterpret_cast<Four*>(p + 4 * j) = r.v[j];
+    for (int j = 0; j < Tile / TileRow<Lanes>::Width; ++j)
+        *reinterpret_cast<Lanes*>(p + TileRow<Lanes>::Width * j) = r.v[j];
 }
 
-inline __attribute__((always_inline)) TileRow larger(const TileRow& a, const TileRow& b)
+template <class Lanes>
+inline __attribute__((always_inline)) TileRow<Lanes> larger(const TileRow<Lanes>& a, const TileRow<Lanes>& b)
 {
-    TileRow r;
-    for (int j = 0; j < Fours; ++j)
+    TileRow<Lanes> r;
+    for (int j = 0; j < Tile / TileRow<Lanes>::Width; ++j)
         r.v[j] = a.v[j] > b.v[j] ? a.v[j] : b.v[j];
     return r;
 }
 
-template <int Parents>
+template <class Lanes, int Parents>
 inline __attribute__((always_inline)) void raiseRun(double* rows, const std::uint16_t* at, int count)
 {
     for (int i = 0; i < count; ++i, at += Parents + 1) {
-        TileRow v = load(rows + at[0]);
+        TileRow<Lanes> v = load<Lanes>(rows + at[0]);
         for (int j = 1; j <= Parents; ++j)
-            v = larger(load(rows + at[j]), v);
+            v = larger(load<Lanes>(rows + at[j]), v);
         put(rows + at[0], v);
     }
 }
@@ -226,25 +234,29 @@ inline __attribute__((always_inline)) void raiseRun(double* rows, const std::uin
 // for each roll to choose holds for, the mean over the next die of every
 // held set and each set raised to the best of its subsets; last the chance
 // before the first roll. The first `store` values go to `out`.
-KWINTOP_WIDE_VECTORS void chanceTile(double* rows, const ChanceLattice& lattice,
-                                     const std::array<const double*, 8>* base, const std::uint8_t* count, int n0,
-                                     int rolls, double* out, int store)
+template <class Lanes>
+inline __attribute__((always_inline)) void turnTile(double* rows, const ChanceLattice& lattice,
+                                                    const std::array<const double*, 8>* base,
+                                                    const std::uint8_t* count, int n0, int rolls, double* out,
+                                                    int store)
 {
+    using Row = TileRow<Lanes>;
+    constexpr int Width = Row::Width;
     for (int d = 0; d < DiceSets::RollCount; ++d) {
         const double* const* b = base[d].data();
-        TileRow v = load(b[0] + n0);
+        Row v = load<Lanes>(b[0] + n0);
         for (int i = 1; i < count[d]; ++i)
-            v = larger(load(b[i] + n0), v);
+            v = larger(load<Lanes>(b[i] + n0), v);
         put(rows + d * Tile, v);
     }
     constexpr double sixth = 1.0 / 6.0;
     for (int r = 1; r < rolls; ++r) {
         for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m) {
             const auto& c = lattice.children[m - DiceSets::RollCount];
-            const TileRow c0 = load(rows + c[0]), c1 = load(rows + c[1]), c2 = load(rows + c[2]);
-            const TileRow c3 = load(rows + c[3]), c4 = load(rows + c[4]), c5 = load(rows + c[5]);
-            TileRow mean;
-            for (int j = 0; j < Fours; ++j)
+            const Row c0 = load<Lanes>(rows + c[0]), c1 = load<Lanes>(rows + c[1]), c2 = load<Lanes>(rows + c[2]);
+            const Row c3 = load<Lanes>(rows + c[3]), c4 = load<Lanes>(rows + c[4]), c5 = load<Lanes>(rows + c[5]);
+            Row mean;
+            for (int j = 0; j < Tile / Width; ++j)
                 mean.v[j] = (c0.v[j] + c1.v[j] + c2.v[j] + c3.v[j] + c4.v[j] + c5.v[j]) * sixth;
             put(rows + m * Tile, mean);
         }
@@ -253,18 +265,18 @@ KWINTOP_WIDE_VECTORS void chanceTile(double* rows, const ChanceLattice& lattice,
         for (const auto& run : lattice.runs) {
             const std::uint16_t* at = lattice.raised.data() + run.begin;
             switch (run.parents) {
-            case 1: raiseRun<1>(rows, at, run.count); break;
-            case 2: raiseRun<2>(rows, at, run.count); break;
-            case 3: raiseRun<3>(rows, at, run.count); break;
-            case 4: raiseRun<4>(rows, at, run.count); break;
-            default: raiseRun<5>(rows, at, run.count); break;
+            case 1: raiseRun<Lanes, 1>(rows, at, run.count); break;
+            case 2: raiseRun<Lanes, 2>(rows, at, run.count); break;
+            case 3: raiseRun<Lanes, 3>(rows, at, run.count); break;
+            case 4: raiseRun<Lanes, 4>(rows, at, run.count); break;
+            default: raiseRun<Lanes, 5>(rows, at, run.count); break;
             }
         }
     }
-    TileRow sum{};
+    Row sum{};
     for (int d = 0; d < DiceSets::RollCount; ++d) {
-        const TileRow row = load(rows + d * Tile);
-        for (int j = 0; j < Fours; ++j)
+        const Row row = load<Lanes>(rows + d * Tile);
+        for (int j = 0; j < Tile / Width; ++j)
             sum.v[j] += lattice.probability[d] * row.v[j];
     }
     double values[Tile];
@@ -272,6 +284,42 @@ KWINTOP_WIDE_VECTORS void chanceTile(double* rows, const ChanceLattice& lattice,
     for (int k = 0; k < store; ++k)
         out[k] = values[k];
 }
+
+// The turn built for two, four and eight doubles to an instruction: the
+// first any x86-64 processor has, the others where the processor has them.
+void chanceTile(double* rows, const ChanceLattice& lattice, const std::array<const double*, 8>* base,
+                const std::uint8_t* count, int n0, int rolls, double* out, int store)
+{
+    turnTile<Two>(rows, lattice, base, count, n0, rolls, out, store);
+}
+
+#ifdef KWINTOP_WIDEST_VECTORS
+__attribute__((target("avx2"))) void chanceTileWide(double* rows, const ChanceLattice& lattice,
+                                                    const std::array<const double*, 8>* base,
+                                                    const std::uint8_t* count, int n0, int rolls, double* out,
+                                                    int store)
+{
+    turnTile<Four>(rows, lattice, base, count, n0, rolls, out, store);
+}
+
+__attribute__((target("avx512f"))) void chanceTileWidest(double* rows, const ChanceLattice& lattice,
+                                                         const std::array<const double*, 8>* base,
+                                                         const std::uint8_t* count, int n0, int rolls, double* out,
+                                                         int store)
+{
+    turnTile<Eight>(rows, lattice, base, count, n0, rolls, out, store);
+}
+
+int vectorWidth()
+{
+    return __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 2;
+}
+#else
+int vectorWidth()
+{
+    return 2;
+}
+#endif
 
 } // namespace
 
@@ -281,6 +329,7 @@ ChanceEngine::ChanceEngine(int rollsPerTurn, const StrategyTable* table)
     , m_lattice(std::make_unique<ChanceLattice>(m_dice))
     , m_tile(static_cast<std::size_t>(DiceSets::Count) * Tile)
     , m_rows(DiceSets::Count)
+    , m_vectorWidth(vectorWidth())
 {
     if (m_table)
         m_plan = std::make_unique<TurnPlan>(*m_table);
@@ -664,9 +713,23 @@ void ChanceEngine::solveState(int filled, bool extraOpen, int upper, Play play, 
     const int step = extraOpen ? ExtraBoxPoints : std::max(last, 1);
     for (int lo = 1; lo <= last; lo += step) {
         const int w = std::min(step, last - lo + 1);
-        for (int t = 0; t < w; t += Tile)
+        for (int t = 0; t < w; t += Tile) {
+            const int store = std::min(Tile, w - t);
+#ifdef KWINTOP_WIDEST_VECTORS
+            if (m_vectorWidth == 8) {
+                chanceTileWidest(m_tile.data(), *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t,
+                                 m_rolls, at + lo + t, store);
+                continue;
+            }
+            if (m_vectorWidth == 4) {
+                chanceTileWide(m_tile.data(), *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t,
+                               m_rolls, at + lo + t, store);
+                continue;
+            }
+#endif
             chanceTile(m_tile.data(), *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t, m_rolls,
-                       at + lo + t, std::min(Tile, w - t));
+                       at + lo + t, store);
+        }
     }
 }
 

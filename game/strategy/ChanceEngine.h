@@ -158,6 +158,7 @@ private:
     std::unique_ptr<const ChanceLattice> m_lattice;
     std::vector<double> m_tile; // DiceSets::Count rows x Tile
     std::vector<double> m_rows; // DiceSets::Count rows, for one needed value
+    int m_vectorWidth;          // doubles to a vector instruction on this processor
 };
 
 } // namespace kwintop
