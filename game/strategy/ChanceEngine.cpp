@@ -26,10 +26,11 @@ constexpr int LeastCap = 200;
 constexpr int CapStep = 50;
 // A new game starts afresh beyond this many states kept.
 constexpr std::size_t KeptStates = 20000;
-// A state's turn is worked out this many needed points at a time: the
-// sets of dice for that many fit the processor's nearest cache together.
-// Every vector has room for one such step beyond its end.
-constexpr int Tile = 8;
+// A state's turn is worked out 8 or 16 needed points at a time (a tile),
+// as many as the processor's vector instructions take well, the sets of
+// dice for them within its nearest cache. Every vector has room for one
+// such step beyond its end.
+constexpr int MaxTile = 16;
 constexpr std::size_t BlockSlots = 256;
 
 int stateKey(int boxes, bool extraOpen, int upper)
@@ -135,38 +136,55 @@ KWINTOP_WIDE_VECTORS void addTimes(double* __restrict out, const double* __restr
 // place in the tile.
 struct ChanceLattice {
     static constexpr int Held = DiceSets::Count - DiceSets::RollCount; // sets under five
-    std::array<std::array<std::uint16_t, 6>, Held> children{};
-    // Each set but the empty one, raised to the best of its parents: its
-    // row and then theirs, in runs of sets of one size and one number of
-    // parents, the smaller sets first.
+    // Where each set's row starts in a tile of 8 and of 16 needed points:
+    // the six children of each set under five, and each set but the empty
+    // one, raised to the best of its parents, with theirs. The raised sets
+    // come in runs of one size and one number of parents, smaller sets
+    // first.
+    struct Places {
+        std::array<std::array<std::uint16_t, 6>, Held> children{};
+        std::vector<std::uint16_t> raised;
+    };
     struct Run {
         int parents, begin, count;
     };
+    std::array<Places, 2> places;
     std::vector<Run> runs;
-    std::vector<std::uint16_t> raised;
     std::array<double, DiceSets::RollCount> probability{};
     std::array<std::array<std::int16_t, DiceSets::RollCount>, BoxCount> points{}; // each box's, each roll
     std::array<bool, DiceSets::RollCount> five{};
 
+    template <int T>
+    const Places& in() const
+    {
+        static_assert(T == 8 || T == 16);
+        return places[T == 16 ? 1 : 0];
+    }
+
     explicit ChanceLattice(const DiceSets& dice)
     {
-        for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m)
-            for (int f = 1; f <= 6; ++f)
-                children[m - DiceSets::RollCount][f - 1] = static_cast<std::uint16_t>(dice.child(m, f) * Tile);
-        for (int size = 1; size <= DiceCount; ++size) {
-            for (int k = 1; k <= DiceCount; ++k) {
-                Run run{k, static_cast<int>(raised.size()), 0};
-                for (int m = 0; m < DiceSets::Empty; ++m) {
-                    const auto p = dice.parents(m);
-                    if (dice.size(m) != size || static_cast<int>(p.size()) != k)
-                        continue;
-                    raised.push_back(static_cast<std::uint16_t>(m * Tile));
-                    for (std::uint16_t q : p)
-                        raised.push_back(static_cast<std::uint16_t>(q * Tile));
-                    ++run.count;
+        for (int i = 0; i < 2; ++i) {
+            const int t = i == 0 ? 8 : 16;
+            const auto at = [t](int row) { return static_cast<std::uint16_t>(row * t); };
+            auto& place = places[i];
+            for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m)
+                for (int f = 1; f <= 6; ++f)
+                    place.children[m - DiceSets::RollCount][f - 1] = at(dice.child(m, f));
+            for (int size = 1; size <= DiceCount; ++size) {
+                for (int k = 1; k <= DiceCount; ++k) {
+                    Run run{k, static_cast<int>(place.raised.size()), 0};
+                    for (int m = 0; m < DiceSets::Empty; ++m) {
+                        const auto p = dice.parents(m);
+                        if (dice.size(m) != size || static_cast<int>(p.size()) != k)
+                            continue;
+                        place.raised.push_back(at(m));
+                        for (std::uint16_t q : p)
+                            place.raised.push_back(at(q));
+                        ++run.count;
+                    }
+                    if (run.count > 0 && i == 0)
+                        runs.push_back(run);
                 }
-                if (run.count > 0)
-                    runs.push_back(run);
             }
         }
         for (int d = 0; d < DiceSets::RollCount; ++d) {
@@ -187,110 +205,121 @@ using Two = double __attribute__((vector_size(2 * sizeof(double)), aligned(sizeo
 using Four = double __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
 using Eight = double __attribute__((vector_size(8 * sizeof(double)), aligned(sizeof(double))));
 
-template <class Lanes>
-struct TileRow {
-    static constexpr int Width = sizeof(Lanes) / sizeof(double);
-    Lanes v[Tile / Width];
+template <int Width>
+struct LanesOf;
+template <>
+struct LanesOf<2> {
+    using Type = Two;
+};
+template <>
+struct LanesOf<4> {
+    using Type = Four;
+};
+template <>
+struct LanesOf<8> {
+    using Type = Eight;
 };
 
-template <class Lanes>
-inline __attribute__((always_inline)) TileRow<Lanes> load(const double* p)
-{
-    TileRow<Lanes> r;
-    for (int j = 0; j < Tile / TileRow<Lanes>::Width; ++j)
-        r.v[j] = *reinterpret_cast<const Lanes*>(p + TileRow<Lanes>::Width * j);
-    return r;
-}
+// A row of a tile: Count vectors of Width doubles.
+template <int Width, int Count>
+struct TileRow {
+    using Lanes = typename LanesOf<Width>::Type;
+    static constexpr int Size = Width * Count;
+    Lanes v[Count];
 
-template <class Lanes>
-inline __attribute__((always_inline)) void put(double* p, const TileRow<Lanes>& r)
-{
-    for (int j = 0; j < Tile / TileRow<Lanes>::Width; ++j)
-        *reinterpret_cast<Lanes*>(p + TileRow<Lanes>::Width * j) = r.v[j];
-}
+    static inline __attribute__((always_inline)) TileRow load(const double* p)
+    {
+        TileRow r;
+        for (int j = 0; j < Count; ++j)
+            r.v[j] = *reinterpret_cast<const Lanes*>(p + Width * j);
+        return r;
+    }
+    inline __attribute__((always_inline)) void put(double* p) const
+    {
+        for (int j = 0; j < Count; ++j)
+            *reinterpret_cast<Lanes*>(p + Width * j) = v[j];
+    }
+    inline __attribute__((always_inline)) void raise(const TileRow& o)
+    {
+        for (int j = 0; j < Count; ++j)
+            v[j] = o.v[j] > v[j] ? o.v[j] : v[j];
+    }
+};
 
-template <class Lanes>
-inline __attribute__((always_inline)) TileRow<Lanes> larger(const TileRow<Lanes>& a, const TileRow<Lanes>& b)
-{
-    TileRow<Lanes> r;
-    for (int j = 0; j < Tile / TileRow<Lanes>::Width; ++j)
-        r.v[j] = a.v[j] > b.v[j] ? a.v[j] : b.v[j];
-    return r;
-}
-
-template <class Lanes, int Parents>
+template <class Row, int Parents>
 inline __attribute__((always_inline)) void raiseRun(double* rows, const std::uint16_t* at, int count)
 {
     for (int i = 0; i < count; ++i, at += Parents + 1) {
-        TileRow<Lanes> v = load<Lanes>(rows + at[0]);
+        Row v = Row::load(rows + at[0]);
         for (int j = 1; j <= Parents; ++j)
-            v = larger(load<Lanes>(rows + at[j]), v);
-        put(rows + at[0], v);
+            v.raise(Row::load(rows + at[j]));
+        v.put(rows + at[0]);
     }
 }
 
-// A whole turn for the needed points n0 .. n0 + Tile - 1 of one state, the
-// steps as in the strategy: each roll's best box with no roll left, then
-// for each roll to choose holds for, the mean over the next die of every
-// held set and each set raised to the best of its subsets; last the chance
-// before the first roll. The first `store` values go to `out`.
-template <class Lanes>
+// A whole turn for the needed points n0 .. n0 + Row::Size - 1 of one
+// state, the steps as in the strategy: each roll's best box with no roll
+// left, then for each roll to choose holds for, the mean over the next die
+// of every held set and each set raised to the best of its subsets; last
+// the chance before the first roll. The first `store` values go to `out`.
+template <class Row>
 inline __attribute__((always_inline)) void turnTile(double* rows, const ChanceLattice& lattice,
                                                     const std::array<const double*, 8>* base,
                                                     const std::uint8_t* count, int n0, int rolls, double* out,
                                                     int store)
 {
-    using Row = TileRow<Lanes>;
-    constexpr int Width = Row::Width;
+    constexpr int T = Row::Size;
+    const auto& place = lattice.in<T>();
     for (int d = 0; d < DiceSets::RollCount; ++d) {
         const double* const* b = base[d].data();
-        Row v = load<Lanes>(b[0] + n0);
+        Row v = Row::load(b[0] + n0);
         for (int i = 1; i < count[d]; ++i)
-            v = larger(load<Lanes>(b[i] + n0), v);
-        put(rows + d * Tile, v);
+            v.raise(Row::load(b[i] + n0));
+        v.put(rows + d * T);
     }
     constexpr double sixth = 1.0 / 6.0;
     for (int r = 1; r < rolls; ++r) {
         for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m) {
-            const auto& c = lattice.children[m - DiceSets::RollCount];
-            const Row c0 = load<Lanes>(rows + c[0]), c1 = load<Lanes>(rows + c[1]), c2 = load<Lanes>(rows + c[2]);
-            const Row c3 = load<Lanes>(rows + c[3]), c4 = load<Lanes>(rows + c[4]), c5 = load<Lanes>(rows + c[5]);
+            const auto& c = place.children[m - DiceSets::RollCount];
+            const Row c0 = Row::load(rows + c[0]), c1 = Row::load(rows + c[1]), c2 = Row::load(rows + c[2]);
+            const Row c3 = Row::load(rows + c[3]), c4 = Row::load(rows + c[4]), c5 = Row::load(rows + c[5]);
             Row mean;
-            for (int j = 0; j < Tile / Width; ++j)
+            for (std::size_t j = 0; j < std::size(mean.v); ++j)
                 mean.v[j] = (c0.v[j] + c1.v[j] + c2.v[j] + c3.v[j] + c4.v[j] + c5.v[j]) * sixth;
-            put(rows + m * Tile, mean);
+            mean.put(rows + m * T);
         }
         // Smallest sets first, so that a set's parents already hold the
         // best of their own subsets.
         for (const auto& run : lattice.runs) {
-            const std::uint16_t* at = lattice.raised.data() + run.begin;
+            const std::uint16_t* at = place.raised.data() + run.begin;
             switch (run.parents) {
-            case 1: raiseRun<Lanes, 1>(rows, at, run.count); break;
-            case 2: raiseRun<Lanes, 2>(rows, at, run.count); break;
-            case 3: raiseRun<Lanes, 3>(rows, at, run.count); break;
-            case 4: raiseRun<Lanes, 4>(rows, at, run.count); break;
-            default: raiseRun<Lanes, 5>(rows, at, run.count); break;
+            case 1: raiseRun<Row, 1>(rows, at, run.count); break;
+            case 2: raiseRun<Row, 2>(rows, at, run.count); break;
+            case 3: raiseRun<Row, 3>(rows, at, run.count); break;
+            case 4: raiseRun<Row, 4>(rows, at, run.count); break;
+            default: raiseRun<Row, 5>(rows, at, run.count); break;
             }
         }
     }
     Row sum{};
     for (int d = 0; d < DiceSets::RollCount; ++d) {
-        const Row row = load<Lanes>(rows + d * Tile);
-        for (int j = 0; j < Tile / Width; ++j)
+        const Row row = Row::load(rows + d * T);
+        for (std::size_t j = 0; j < std::size(sum.v); ++j)
             sum.v[j] += lattice.probability[d] * row.v[j];
     }
-    double values[Tile];
-    put(values, sum);
+    double values[T];
+    sum.put(values);
     for (int k = 0; k < store; ++k)
         out[k] = values[k];
 }
 
-// The turn built for two, four and eight doubles to an instruction: the
-// first any x86-64 processor has, the others where the processor has them.
+// The turn built for two, four and eight doubles to an instruction, 8, 8
+// and 16 needed points at a time: the first any x86-64 processor has, the
+// others where the processor has them.
 void chanceTile(double* rows, const ChanceLattice& lattice, const std::array<const double*, 8>* base,
                 const std::uint8_t* count, int n0, int rolls, double* out, int store)
 {
-    turnTile<Two>(rows, lattice, base, count, n0, rolls, out, store);
+    turnTile<TileRow<2, 4>>(rows, lattice, base, count, n0, rolls, out, store);
 }
 
 #ifdef KWINTOP_WIDEST_VECTORS
@@ -299,7 +328,7 @@ __attribute__((target("avx2"))) void chanceTileWide(double* rows, const ChanceLa
                                                     const std::uint8_t* count, int n0, int rolls, double* out,
                                                     int store)
 {
-    turnTile<Four>(rows, lattice, base, count, n0, rolls, out, store);
+    turnTile<TileRow<4, 2>>(rows, lattice, base, count, n0, rolls, out, store);
 }
 
 __attribute__((target("avx512f"))) void chanceTileWidest(double* rows, const ChanceLattice& lattice,
@@ -307,7 +336,7 @@ __attribute__((target("avx512f"))) void chanceTileWidest(double* rows, const Cha
                                                          const std::uint8_t* count, int n0, int rolls, double* out,
                                                          int store)
 {
-    turnTile<Eight>(rows, lattice, base, count, n0, rolls, out, store);
+    turnTile<TileRow<8, 2>>(rows, lattice, base, count, n0, rolls, out, store);
 }
 
 int vectorWidth()
@@ -327,10 +356,14 @@ ChanceEngine::ChanceEngine(int rollsPerTurn, const StrategyTable* table)
     : m_rolls(std::clamp(rollsPerTurn, 1, TurnPlan::MaxRolls))
     , m_table(table)
     , m_lattice(std::make_unique<ChanceLattice>(m_dice))
-    , m_tile(static_cast<std::size_t>(DiceSets::Count) * Tile)
+    , m_tile(static_cast<std::size_t>(DiceSets::Count) * MaxTile + 8)
     , m_rows(DiceSets::Count)
     , m_vectorWidth(vectorWidth())
 {
+    // Rows on whole cache lines: a vector load across two costs more.
+    void* rows = m_tile.data();
+    std::size_t room = m_tile.size() * sizeof(double);
+    m_tileRows = static_cast<double*>(std::align(64, sizeof(double) * DiceSets::Count * MaxTile, rows, room));
     if (m_table)
         m_plan = std::make_unique<TurnPlan>(*m_table);
 }
@@ -355,7 +388,7 @@ bool ChanceEngine::answers(int filled, bool extraOpen)
 
 std::size_t ChanceEngine::bytes() const
 {
-    return (m_blocks.size() * BlockSlots + 1) * static_cast<std::size_t>(Pad + m_cap + Tile) * sizeof(double)
+    return (m_blocks.size() * BlockSlots + 1) * static_cast<std::size_t>(Pad + m_cap + MaxTile) * sizeof(double)
         + m_index.size() * sizeof(std::int32_t) + (m_rows.size() + m_tile.size()) * sizeof(double);
 }
 
@@ -377,9 +410,9 @@ void ChanceEngine::reserve(int need)
     const int cap = std::max(LeastCap, (need + CapStep - 1) / CapStep * CapStep);
     forget();
     m_cap = cap;
-    m_over = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap + Tile));
+    m_over = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap + MaxTile));
     std::fill_n(m_over.get(), Pad, 1.0);
-    std::fill_n(m_over.get() + Pad, m_cap + Tile, 0.0);
+    std::fill_n(m_over.get() + Pad, m_cap + MaxTile, 0.0);
 }
 
 void ChanceEngine::keepRoot(int filled, int need, int banked)
@@ -487,7 +520,7 @@ const double* ChanceEngine::vectorOf(int filled, bool extraOpen, int upper, Play
 
 double* ChanceEngine::newSlot()
 {
-    const std::size_t size = static_cast<std::size_t>(Pad + m_cap + Tile);
+    const std::size_t size = static_cast<std::size_t>(Pad + m_cap + MaxTile);
     if (m_blockFree == 0) {
         m_blocks.push_back(std::make_unique_for_overwrite<double[]>(size * BlockSlots));
         m_blockFree = BlockSlots;
@@ -495,7 +528,7 @@ double* ChanceEngine::newSlot()
     double* slot = m_blocks.back().get() + size * (BlockSlots - m_blockFree);
     --m_blockFree;
     std::fill_n(slot, Pad, 1.0);
-    std::fill_n(slot + Pad, m_cap + Tile, 0.0);
+    std::fill_n(slot + Pad, m_cap + MaxTile, 0.0);
     m_slots.push_back(slot);
     return slot;
 }
@@ -713,21 +746,22 @@ void ChanceEngine::solveState(int filled, bool extraOpen, int upper, Play play, 
     const int step = extraOpen ? ExtraBoxPoints : std::max(last, 1);
     for (int lo = 1; lo <= last; lo += step) {
         const int w = std::min(step, last - lo + 1);
-        for (int t = 0; t < w; t += Tile) {
-            const int store = std::min(Tile, w - t);
+        const int tile = m_vectorWidth == 8 ? 16 : 8;
+        for (int t = 0; t < w; t += tile) {
+            const int store = std::min(tile, w - t);
 #ifdef KWINTOP_WIDEST_VECTORS
             if (m_vectorWidth == 8) {
-                chanceTileWidest(m_tile.data(), *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t,
+                chanceTileWidest(m_tileRows, *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t,
                                  m_rolls, at + lo + t, store);
                 continue;
             }
             if (m_vectorWidth == 4) {
-                chanceTileWide(m_tile.data(), *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t,
+                chanceTileWide(m_tileRows, *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t,
                                m_rolls, at + lo + t, store);
                 continue;
             }
 #endif
-            chanceTile(m_tile.data(), *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t, m_rolls,
+            chanceTile(m_tileRows, *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t, m_rolls,
                        at + lo + t, store);
         }
     }

@@ -156,7 +156,8 @@ private:
     // each state after less the points that lead there.
     std::array<std::array<const double*, MaxOptions>, DiceSets::RollCount> m_optionBase{};
     std::unique_ptr<const ChanceLattice> m_lattice;
-    std::vector<double> m_tile; // DiceSets::Count rows x Tile
+    std::vector<double> m_tile; // DiceSets::Count rows of a tile, from m_tileRows
+    double* m_tileRows = nullptr;
     std::vector<double> m_rows; // DiceSets::Count rows, for one needed value
     int m_vectorWidth;          // doubles to a vector instruction on this processor
 };
