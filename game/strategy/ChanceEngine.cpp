@@ -32,6 +32,7 @@ constexpr std::size_t KeptStates = 20000;
 // such step beyond its end.
 constexpr int MaxTile = 16;
 constexpr std::size_t BlockSlots = 256;
+constexpr std::size_t Line = 64 / sizeof(double); // doubles to a cache line
 
 int stateKey(int boxes, bool extraOpen, int upper)
 {
@@ -388,7 +389,7 @@ bool ChanceEngine::answers(int filled, bool extraOpen)
 
 std::size_t ChanceEngine::bytes() const
 {
-    return (m_blocks.size() * BlockSlots + 1) * static_cast<std::size_t>(Pad + m_cap + MaxTile) * sizeof(double)
+    return (m_blocks.size() * (BlockSlots * slotSize() + Line) + Pad + m_cap + MaxTile) * sizeof(double)
         + m_index.size() * sizeof(std::int32_t) + (m_rows.size() + m_tile.size()) * sizeof(double);
 }
 
@@ -518,14 +519,22 @@ const double* ChanceEngine::vectorOf(int filled, bool extraOpen, int upper, Play
     return at;
 }
 
+std::size_t ChanceEngine::slotSize() const
+{
+    // Slots of whole cache lines, each vector's needed points from 1 on one.
+    return (static_cast<std::size_t>(Pad + m_cap + MaxTile) + Line - 1) / Line * Line;
+}
+
 double* ChanceEngine::newSlot()
 {
-    const std::size_t size = static_cast<std::size_t>(Pad + m_cap + MaxTile);
+    const std::size_t size = slotSize();
     if (m_blockFree == 0) {
-        m_blocks.push_back(std::make_unique_for_overwrite<double[]>(size * BlockSlots));
+        m_blocks.push_back(std::make_unique_for_overwrite<double[]>(size * BlockSlots + Line));
         m_blockFree = BlockSlots;
     }
-    double* slot = m_blocks.back().get() + size * (BlockSlots - m_blockFree);
+    double* first = m_blocks.back().get();
+    first += (Line - reinterpret_cast<std::uintptr_t>(first) / sizeof(double) % Line) % Line;
+    double* slot = first + size * (BlockSlots - m_blockFree);
     --m_blockFree;
     std::fill_n(slot, Pad, 1.0);
     std::fill_n(slot + Pad, m_cap + MaxTile, 0.0);

@@ -130,6 +130,7 @@ private:
                                      const TurnPosition* position);
     void forget();
     double* newSlot();
+    std::size_t slotSize() const;
     void keepRoot(int filled, int need, int banked);
 
     int m_rolls;
