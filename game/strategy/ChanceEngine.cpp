@@ -342,6 +342,7 @@ __attribute__((target("avx512f"))) void chanceTileWidest(double* rows, const Cha
 
 int vectorWidth()
 {
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 2;
 }
 #else
