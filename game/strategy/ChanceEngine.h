@@ -54,7 +54,7 @@ struct ChanceAnswer {
 // still counts towards the bonus and whether the extra box is open, as in
 // StrategyTable; here each such state carries a vector over the points
 // still needed, n = 1..N (at n <= 0 the chance is 1). A turn is worked out
-// backwards as the strategy does it, every step on whole vectors: a roll
+// backwards as the strategy does it, every step on 8 or 16 n at once: a roll
 // with no roll left is worth, for each n, its best box (the state after
 // the box, at n less the box's points); holding a set is worth the mean of
 // the sets with one more die; a roll is worth its best hold, taken for each
