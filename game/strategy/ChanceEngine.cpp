@@ -26,10 +26,17 @@ constexpr int LeastCap = 200;
 constexpr int CapStep = 50;
 // A new game starts afresh beyond this many states kept.
 constexpr std::size_t KeptStates = 20000;
+// A state's turn is worked out 8 or 16 needed points at a time (a tile),
+// as many as the processor's vector instructions take well, the sets of
+// dice for them within its nearest cache. Every vector has room for one
+// such step beyond its end.
+constexpr int MaxTile = 16;
+constexpr std::size_t BlockSlots = 256;
+constexpr std::size_t Line = 64 / sizeof(double); // doubles to a cache line
 
-int stateKey(int filled, bool extraOpen, int upper)
+int stateKey(int boxes, bool extraOpen, int upper)
 {
-    return ((filled * 2) + (extraOpen ? 1 : 0)) * UpperTotals + upper;
+    return ((boxes * 2) + (extraOpen ? 1 : 0)) * UpperTotals + upper;
 }
 
 // The most a box can score, over every roll.
@@ -47,6 +54,7 @@ int mostPoints(const DiceSets& dice, int box)
 // processor has them.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define KWINTOP_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#define KWINTOP_WIDEST_VECTORS
 #else
 #define KWINTOP_WIDE_VECTORS
 #endif
@@ -125,10 +133,239 @@ KWINTOP_WIDE_VECTORS void addTimes(double* __restrict out, const double* __restr
 
 } // namespace
 
+// The sets of dice as a tile of the turn walks them, each by its row's
+// place in the tile.
+struct ChanceLattice {
+    static constexpr int Held = DiceSets::Count - DiceSets::RollCount; // sets under five
+    // Where each set's row starts in a tile of 8 and of 16 needed points:
+    // the six children of each set under five, and each set but the empty
+    // one, raised to the best of its parents, with theirs. The raised sets
+    // come in runs of one size and one number of parents, smaller sets
+    // first.
+    struct Places {
+        std::array<std::array<std::uint16_t, 6>, Held> children{};
+        std::vector<std::uint16_t> raised;
+    };
+    struct Run {
+        int parents, begin, count;
+    };
+    std::array<Places, 2> places;
+    std::vector<Run> runs;
+    std::array<double, DiceSets::RollCount> probability{};
+    std::array<std::array<std::int16_t, DiceSets::RollCount>, BoxCount> points{}; // each box's, each roll
+    std::array<bool, DiceSets::RollCount> five{};
+
+    template <int T>
+    const Places& in() const
+    {
+        static_assert(T == 8 || T == 16);
+        return places[T == 16 ? 1 : 0];
+    }
+
+    explicit ChanceLattice(const DiceSets& dice)
+    {
+        for (int i = 0; i < 2; ++i) {
+            const int t = i == 0 ? 8 : 16;
+            const auto at = [t](int row) { return static_cast<std::uint16_t>(row * t); };
+            auto& place = places[i];
+            for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m)
+                for (int f = 1; f <= 6; ++f)
+                    place.children[m - DiceSets::RollCount][f - 1] = at(dice.child(m, f));
+            for (int size = 1; size <= DiceCount; ++size) {
+                for (int k = 1; k <= DiceCount; ++k) {
+                    Run run{k, static_cast<int>(place.raised.size()), 0};
+                    for (int m = 0; m < DiceSets::Empty; ++m) {
+                        const auto p = dice.parents(m);
+                        if (dice.size(m) != size || static_cast<int>(p.size()) != k)
+                            continue;
+                        place.raised.push_back(at(m));
+                        for (std::uint16_t q : p)
+                            place.raised.push_back(at(q));
+                        ++run.count;
+                    }
+                    if (run.count > 0 && i == 0)
+                        runs.push_back(run);
+                }
+            }
+        }
+        for (int d = 0; d < DiceSets::RollCount; ++d) {
+            probability[d] = dice.probability(d);
+            five[d] = dice.fiveAlike(d);
+            for (int box = 0; box < BoxCount; ++box)
+                points[box][d] = static_cast<std::int16_t>(boxPoints(box, dice.counts(d)));
+        }
+    }
+};
+
+namespace {
+
+// A tile's row as a few values of several doubles, so that each step is a
+// few vector instructions whatever the compiler can prove about where rows
+// lie.
+using Two = double __attribute__((vector_size(2 * sizeof(double)), aligned(sizeof(double))));
+using Four = double __attribute__((vector_size(4 * sizeof(double)), aligned(sizeof(double))));
+using Eight = double __attribute__((vector_size(8 * sizeof(double)), aligned(sizeof(double))));
+
+template <int Width>
+struct LanesOf;
+template <>
+struct LanesOf<2> {
+    using Type = Two;
+};
+template <>
+struct LanesOf<4> {
+    using Type = Four;
+};
+template <>
+struct LanesOf<8> {
+    using Type = Eight;
+};
+
+// A row of a tile: Count vectors of Width doubles.
+template <int Width, int Count>
+struct TileRow {
+    using Lanes = typename LanesOf<Width>::Type;
+    static constexpr int Size = Width * Count;
+    Lanes v[Count];
+
+    static inline __attribute__((always_inline)) TileRow load(const double* p)
+    {
+        TileRow r;
+        for (int j = 0; j < Count; ++j)
+            r.v[j] = *reinterpret_cast<const Lanes*>(p + Width * j);
+        return r;
+    }
+    inline __attribute__((always_inline)) void put(double* p) const
+    {
+        for (int j = 0; j < Count; ++j)
+            *reinterpret_cast<Lanes*>(p + Width * j) = v[j];
+    }
+    inline __attribute__((always_inline)) void raise(const TileRow& o)
+    {
+        for (int j = 0; j < Count; ++j)
+            v[j] = o.v[j] > v[j] ? o.v[j] : v[j];
+    }
+};
+
+template <class Row, int Parents>
+inline __attribute__((always_inline)) void raiseRun(double* rows, const std::uint16_t* at, int count)
+{
+    for (int i = 0; i < count; ++i, at += Parents + 1) {
+        Row v = Row::load(rows + at[0]);
+        for (int j = 1; j <= Parents; ++j)
+            v.raise(Row::load(rows + at[j]));
+        v.put(rows + at[0]);
+    }
+}
+
+// A whole turn for the needed points n0 .. n0 + Row::Size - 1 of one
+// state, the steps as in the strategy: each roll's best box with no roll
+// left, then for each roll to choose holds for, the mean over the next die
+// of every held set and each set raised to the best of its subsets; last
+// the chance before the first roll. The first `store` values go to `out`.
+template <class Row>
+inline __attribute__((always_inline)) void turnTile(double* rows, const ChanceLattice& lattice,
+                                                    const std::array<const double*, 8>* base,
+                                                    const std::uint8_t* count, int n0, int rolls, double* out,
+                                                    int store)
+{
+    constexpr int T = Row::Size;
+    const auto& place = lattice.in<T>();
+    for (int d = 0; d < DiceSets::RollCount; ++d) {
+        const double* const* b = base[d].data();
+        Row v = Row::load(b[0] + n0);
+        for (int i = 1; i < count[d]; ++i)
+            v.raise(Row::load(b[i] + n0));
+        v.put(rows + d * T);
+    }
+    constexpr double sixth = 1.0 / 6.0;
+    for (int r = 1; r < rolls; ++r) {
+        for (int m = DiceSets::RollCount; m < DiceSets::Count; ++m) {
+            const auto& c = place.children[m - DiceSets::RollCount];
+            const Row c0 = Row::load(rows + c[0]), c1 = Row::load(rows + c[1]), c2 = Row::load(rows + c[2]);
+            const Row c3 = Row::load(rows + c[3]), c4 = Row::load(rows + c[4]), c5 = Row::load(rows + c[5]);
+            Row mean;
+            for (std::size_t j = 0; j < std::size(mean.v); ++j)
+                mean.v[j] = (c0.v[j] + c1.v[j] + c2.v[j] + c3.v[j] + c4.v[j] + c5.v[j]) * sixth;
+            mean.put(rows + m * T);
+        }
+        // Smallest sets first, so that a set's parents already hold the
+        // best of their own subsets.
+        for (const auto& run : lattice.runs) {
+            const std::uint16_t* at = place.raised.data() + run.begin;
+            switch (run.parents) {
+            case 1: raiseRun<Row, 1>(rows, at, run.count); break;
+            case 2: raiseRun<Row, 2>(rows, at, run.count); break;
+            case 3: raiseRun<Row, 3>(rows, at, run.count); break;
+            case 4: raiseRun<Row, 4>(rows, at, run.count); break;
+            default: raiseRun<Row, 5>(rows, at, run.count); break;
+            }
+        }
+    }
+    Row sum{};
+    for (int d = 0; d < DiceSets::RollCount; ++d) {
+        const Row row = Row::load(rows + d * T);
+        for (std::size_t j = 0; j < std::size(sum.v); ++j)
+            sum.v[j] += lattice.probability[d] * row.v[j];
+    }
+    double values[T];
+    sum.put(values);
+    for (int k = 0; k < store; ++k)
+        out[k] = values[k];
+}
+
+// The turn built for two, four and eight doubles to an instruction, 8, 8
+// and 16 needed points at a time: the first any x86-64 processor has, the
+// others where the processor has them.
+void chanceTile(double* rows, const ChanceLattice& lattice, const std::array<const double*, 8>* base,
+                const std::uint8_t* count, int n0, int rolls, double* out, int store)
+{
+    turnTile<TileRow<2, 4>>(rows, lattice, base, count, n0, rolls, out, store);
+}
+
+#ifdef KWINTOP_WIDEST_VECTORS
+__attribute__((target("avx2"))) void chanceTileWide(double* rows, const ChanceLattice& lattice,
+                                                    const std::array<const double*, 8>* base,
+                                                    const std::uint8_t* count, int n0, int rolls, double* out,
+                                                    int store)
+{
+    turnTile<TileRow<4, 2>>(rows, lattice, base, count, n0, rolls, out, store);
+}
+
+__attribute__((target("avx512f"))) void chanceTileWidest(double* rows, const ChanceLattice& lattice,
+                                                         const std::array<const double*, 8>* base,
+                                                         const std::uint8_t* count, int n0, int rolls, double* out,
+                                                         int store)
+{
+    turnTile<TileRow<8, 2>>(rows, lattice, base, count, n0, rolls, out, store);
+}
+
+int vectorWidth()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") ? 8 : __builtin_cpu_supports("avx2") ? 4 : 2;
+}
+#else
+int vectorWidth()
+{
+    return 2;
+}
+#endif
+
+} // namespace
+
 ChanceEngine::ChanceEngine(int rollsPerTurn, const StrategyTable* table)
     : m_rolls(std::clamp(rollsPerTurn, 1, TurnPlan::MaxRolls))
     , m_table(table)
+    , m_lattice(std::make_unique<ChanceLattice>(m_dice))
+    , m_tile(static_cast<std::size_t>(DiceSets::Count) * MaxTile + 8)
+    , m_rows(DiceSets::Count)
+    , m_vectorWidth(vectorWidth())
 {
+    // Rows on whole cache lines: a vector load across two costs more.
+    void* rows = m_tile.data();
+    std::size_t room = m_tile.size() * sizeof(double);
+    m_tileRows = static_cast<double*>(std::align(64, sizeof(double) * DiceSets::Count * MaxTile, rows, room));
     if (m_table)
         m_plan = std::make_unique<TurnPlan>(*m_table);
 }
@@ -153,14 +390,16 @@ bool ChanceEngine::answers(int filled, bool extraOpen)
 
 std::size_t ChanceEngine::bytes() const
 {
-    return (m_slots.size() + 1) * static_cast<std::size_t>(Pad + m_cap) * sizeof(double)
-        + m_index.size() * sizeof(std::int32_t) + m_rows.size() * sizeof(double);
+    return (m_blocks.size() * (BlockSlots * slotSize() + Line) + Pad + m_cap + MaxTile) * sizeof(double)
+        + m_index.size() * sizeof(std::int32_t) + (m_rows.size() + m_tile.size()) * sizeof(double);
 }
 
 void ChanceEngine::forget()
 {
     m_slots.clear();
-    std::fill(m_index.begin(), m_index.end(), -1);
+    m_blocks.clear();
+    m_blockFree = 0;
+    m_index.clear();
     m_stateCount = 0;
     m_root = -1;
 }
@@ -173,12 +412,9 @@ void ChanceEngine::reserve(int need)
     const int cap = std::max(LeastCap, (need + CapStep - 1) / CapStep * CapStep);
     forget();
     m_cap = cap;
-    m_over = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap));
+    m_over = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap + MaxTile));
     std::fill_n(m_over.get(), Pad, 1.0);
-    std::fill_n(m_over.get() + Pad, m_cap, 0.0);
-    m_rows.assign(static_cast<std::size_t>(DiceSets::Count) * static_cast<std::size_t>(m_cap), 0.0);
-    if (m_index.empty())
-        m_index.assign(static_cast<std::size_t>(StrategyTable::FilledCount) * 2 * UpperTotals * 2, -1);
+    std::fill_n(m_over.get() + Pad, m_cap + MaxTile, 0.0);
 }
 
 void ChanceEngine::keepRoot(int filled, int need, int banked)
@@ -193,6 +429,13 @@ void ChanceEngine::keepRoot(int filled, int need, int banked)
         forget();
     if (m_root < 0) {
         m_root = filled;
+        // Every state kept fills at least the first one's boxes: it is
+        // looked up by which of the boxes open there it has filled.
+        m_rootOpen.clear();
+        for (int box = 0; box < ScoredBoxCount; ++box)
+            if ((filled & (1 << box)) == 0)
+                m_rootOpen.push_back(box);
+        m_index.assign((std::size_t{1} << m_rootOpen.size()) * 2 * UpperTotals * 2, -1);
         m_budget = m_cap + banked;
     }
 }
@@ -239,10 +482,13 @@ const double* ChanceEngine::vectorOf(int filled, bool extraOpen, int upper, Play
 {
     if (filled == StrategyTable::AllFilled && !extraOpen)
         return m_over.get() + Pad - 1;
-    const std::size_t key = static_cast<std::size_t>(stateKey(filled, extraOpen, upper)) * 2
+    int boxes = 0;
+    for (std::size_t i = 0; i < m_rootOpen.size(); ++i)
+        boxes |= (filled >> m_rootOpen[i] & 1) << i;
+    const std::size_t key = static_cast<std::size_t>(stateKey(boxes, extraOpen, upper)) * 2
         + (play == Play::Score ? 1 : 0);
     if (m_index[key] >= 0)
-        return m_slots[static_cast<std::size_t>(m_index[key])].get() + Pad - 1;
+        return m_slots[static_cast<std::size_t>(m_index[key])] + Pad - 1;
 
     // Every state a commit can lead to first, so that this turn finds them
     // all worked out.
@@ -267,15 +513,34 @@ const double* ChanceEngine::vectorOf(int filled, bool extraOpen, int upper, Play
 
     if (m_cancel && m_cancel->load(std::memory_order_relaxed))
         throw Cancelled{};
-    auto buffer = std::make_unique<double[]>(static_cast<std::size_t>(Pad + m_cap));
-    std::fill_n(buffer.get(), Pad, 1.0);
-    std::fill_n(buffer.get() + Pad, m_cap, 0.0);
-    double* at = buffer.get() + Pad - 1;
+    double* at = newSlot() + Pad - 1;
     solveState(filled, extraOpen, upper, play, at);
-    m_index[key] = static_cast<std::int32_t>(m_slots.size());
-    m_slots.push_back(std::move(buffer));
+    m_index[key] = static_cast<std::int32_t>(m_slots.size() - 1);
     ++m_stateCount;
     return at;
+}
+
+std::size_t ChanceEngine::slotSize() const
+{
+    // Slots of whole cache lines, each vector's needed points from 1 on one.
+    return (static_cast<std::size_t>(Pad + m_cap + MaxTile) + Line - 1) / Line * Line;
+}
+
+double* ChanceEngine::newSlot()
+{
+    const std::size_t size = slotSize();
+    if (m_blockFree == 0) {
+        m_blocks.push_back(std::make_unique_for_overwrite<double[]>(size * BlockSlots + Line));
+        m_blockFree = BlockSlots;
+    }
+    double* first = m_blocks.back().get();
+    first += (Line - reinterpret_cast<std::uintptr_t>(first) / sizeof(double) % Line) % Line;
+    double* slot = first + size * (BlockSlots - m_blockFree);
+    --m_blockFree;
+    std::fill_n(slot, Pad, 1.0);
+    std::fill_n(slot + Pad, m_cap + MaxTile, 0.0);
+    m_slots.push_back(slot);
+    return slot;
 }
 
 void ChanceEngine::setUpOptions(int filled, bool extraOpen, int upper, Play play, const double* self)
@@ -315,7 +580,8 @@ void ChanceEngine::setUpOptions(int filled, bool extraOpen, int upper, Play play
 
     for (int d = 0; d < DiceSets::RollCount; ++d) {
         const FaceCounts& counts = m_dice.counts(d);
-        const bool five = m_dice.fiveAlike(d);
+        const bool five = m_lattice->five[d];
+        const auto& points = m_lattice->points;
         auto& options = m_options[d];
         int n = 0;
         for (int box = 0; box < ScoredBoxCount; ++box) {
@@ -324,13 +590,15 @@ void ChanceEngine::setUpOptions(int filled, bool extraOpen, int upper, Play play
             if (box <= Sixes)
                 options[n++] = {upperAfter[box][counts[box]].at, upperAfter[box][counts[box]].points, box};
             else if (box == KwintopBox)
-                options[n++] = {five ? kwintopFive : kwintopOther, boxPoints(box, counts), box};
+                options[n++] = {five ? kwintopFive : kwintopOther, points[box][d], box};
             else
-                options[n++] = {lowerAfter[box], boxPoints(box, counts), box};
+                options[n++] = {lowerAfter[box], points[box][d], box};
         }
         if (extraOpen)
-            options[n++] = {five ? self : extraOther, boxPoints(ExtraBox, counts), ExtraBox};
+            options[n++] = {five ? self : extraOther, points[ExtraBox][d], ExtraBox};
         m_optionCount[d] = static_cast<std::uint8_t>(n);
+        for (int i = 0; i < n; ++i)
+            m_optionBase[d][i] = options[i].at - options[i].points;
     }
 }
 
@@ -488,20 +756,23 @@ void ChanceEngine::solveState(int filled, bool extraOpen, int upper, Play play, 
     const int step = extraOpen ? ExtraBoxPoints : std::max(last, 1);
     for (int lo = 1; lo <= last; lo += step) {
         const int w = std::min(step, last - lo + 1);
-        lastRoll(play, lo, w);
-        // The first roll of a turn is automatic, so the turn has one roll
-        // less to choose holds for.
-        for (int r = 1; r < m_rolls; ++r) {
-            averageRolls(w);
-            if (play == Play::Chance)
-                bestHolds(w);
-            else
-                plannedHolds(r, w);
-        }
-        double* out = at + lo;
-        std::fill_n(out, w, 0.0);
-        for (int d = 0; d < DiceSets::RollCount; ++d) {
-            addTimes(out, &m_rows[static_cast<std::size_t>(d) * w], m_dice.probability(d), w);
+        const int tile = m_vectorWidth == 8 ? 16 : 8;
+        for (int t = 0; t < w; t += tile) {
+            const int store = std::min(tile, w - t);
+#ifdef KWINTOP_WIDEST_VECTORS
+            if (m_vectorWidth == 8) {
+                chanceTileWidest(m_tileRows, *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t,
+                                 m_rolls, at + lo + t, store);
+                continue;
+            }
+            if (m_vectorWidth == 4) {
+                chanceTileWide(m_tileRows, *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t,
+                               m_rolls, at + lo + t, store);
+                continue;
+            }
+#endif
+            chanceTile(m_tileRows, *m_lattice, m_optionBase.data(), m_optionCount.data(), lo + t, m_rolls,
+                       at + lo + t, store);
         }
     }
 }

@@ -14,6 +14,7 @@ namespace kwintop {
 
 class StrategyTable;
 class TurnPlan;
+struct ChanceLattice;
 
 // One thing to do with the dice as they lie, and the chance it leaves.
 struct ChanceMove {
@@ -53,7 +54,7 @@ struct ChanceAnswer {
 // still counts towards the bonus and whether the extra box is open, as in
 // StrategyTable; here each such state carries a vector over the points
 // still needed, n = 1..N (at n <= 0 the chance is 1). A turn is worked out
-// backwards as the strategy does it, every step on whole vectors: a roll
+// backwards as the strategy does it, every step on 8 or 16 n at once: a roll
 // with no roll left is worth, for each n, its best box (the state after
 // the box, at n less the box's points); holding a set is worth the mean of
 // the sets with one more die; a roll is worth its best hold, taken for each
@@ -128,6 +129,8 @@ private:
     std::optional<ChanceAnswer> work(int filled, int upperTotal, bool extraOpen, int need,
                                      const TurnPosition* position);
     void forget();
+    double* newSlot();
+    std::size_t slotSize() const;
     void keepRoot(int filled, int need, int banked);
 
     int m_rolls;
@@ -139,15 +142,25 @@ private:
     // The need of the earliest position kept plus what its Part I had
     // banked: a state is worked out up to this less its own Part I gain.
     int m_budget = 0;
+    std::vector<int> m_rootOpen;       // the boxes open in the earliest position kept
     std::vector<std::int32_t> m_index; // state -> slot, -1 none yet
-    std::vector<std::unique_ptr<double[]>> m_slots;
+    std::vector<double*> m_slots;      // in blocks of BlockSlots
+    std::vector<std::unique_ptr<double[]>> m_blocks;
+    std::size_t m_blockFree = 0;       // slots left in the last block
     std::unique_ptr<double[]> m_over; // the end of the game: nothing more
     std::size_t m_stateCount = 0;
     const std::atomic<bool>* m_cancel = nullptr;
 
     std::array<std::array<Option, MaxOptions>, DiceSets::RollCount> m_options{};
     std::array<std::uint8_t, DiceSets::RollCount> m_optionCount{};
-    std::vector<double> m_rows; // DiceSets::Count rows x width
+    // The same options as vectors read at the needed points themselves:
+    // each state after less the points that lead there.
+    std::array<std::array<const double*, MaxOptions>, DiceSets::RollCount> m_optionBase{};
+    std::unique_ptr<const ChanceLattice> m_lattice;
+    std::vector<double> m_tile; // DiceSets::Count rows of a tile, from m_tileRows
+    double* m_tileRows = nullptr;
+    std::vector<double> m_rows; // DiceSets::Count rows, for one needed value
+    int m_vectorWidth;          // doubles to a vector instruction on this processor
 };
 
 } // namespace kwintop

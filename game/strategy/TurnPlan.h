@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 namespace kwintop {
 
@@ -33,8 +32,11 @@ private:
     int m_rolls;
     TurnSolver m_turn;
     double m_self = 0;
-    std::array<std::vector<std::uint16_t>, DiceSets::RollCount> m_subsets;
-    std::array<double, DiceSets::Count> m_held{};
+    // Of equal holds the one kept is the first in this order: more dice
+    // first, then fewer of the low faces.
+    std::array<std::uint16_t, DiceSets::Count> m_rank{};
+    std::array<double, DiceSets::Count> m_value{};
+    std::array<std::uint16_t, DiceSets::Count> m_best{}; // each set's best subset
     std::array<std::int8_t, DiceSets::RollCount> m_box{};
     std::array<std::array<std::uint16_t, DiceSets::RollCount>, MaxRolls> m_hold{};
 };

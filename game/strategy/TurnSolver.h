@@ -44,16 +44,11 @@ public:
     void rollValues(int rollsLeft, double self);
     void holdValues(int rollsLeft, double self);
     double rowValue(int row) const { return m_value[static_cast<std::size_t>(row) * m_width]; }
-    // The same steps one at a time, for a single total, when what each step
-    // leaves is wanted too: after `rollValues(0, self)`, each
-    // `averageRolls()` turns the rows into what holding each set and
-    // rolling the rest once more is worth, and `takeBestHolds()` then into
-    // what each set is worth with that roll to come, the best hold taken.
-    void averageRolls() { average(); }
-    void takeBestHolds() { bestHold(); }
     // What committing roll `row` to `box` is worth: its points and the state
     // after it. Box must be open.
     double commitValue(int box, int row, double self) const;
+    // The same for every roll of five at once, `out` 252 long.
+    void commitValues(int box, double self, double* out) const;
 
     bool boxOpen(int box) const { return m_boxOpen[box]; }
 
