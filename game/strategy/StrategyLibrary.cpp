@@ -127,6 +127,17 @@ void leaveTheGame(int keep)
     ::close_range(static_cast<unsigned>(keep) + 1, ~0U, 0);
 }
 
+// Ends the background process. Killed, it still has to run to finish
+// dying, and at SCHED_IDLE a busy machine would keep it waiting for
+// seconds, all that time holding its memory and holding up a logout. Back
+// at the ordinary policy (still at nice 19) it is run at once.
+void endNow(pid_t process)
+{
+    const sched_param plain{};
+    ::sched_setscheduler(process, SCHED_OTHER, &plain);
+    ::kill(process, SIGKILL);
+}
+
 } // namespace
 
 struct StrategyLibrary::Core {
@@ -243,10 +254,10 @@ StrategyLibrary::~StrategyLibrary()
         if (t.joinable())
             t.join();
     std::unique_lock lock(c.mutex);
-    // Killed, it needs no processor time to stop: it is simply not run
-    // again. It is reaped once gone, as late as that may be.
+    // Killed and not waited for: the thread that forked it reaps it once it
+    // is gone.
     if (c.child > 0)
-        ::kill(c.child, SIGKILL);
+        endNow(c.child);
     if (!c.thread.joinable())
         return;
     if (c.running && c.lowest && !c.threadEnded.wait_for(lock, LowestGrace, [&c] { return !c.running; })) {
@@ -493,7 +504,7 @@ void StrategyLibrary::watch(std::shared_ptr<Core> core)
         std::lock_guard lock(c.mutex);
         c.child = child;
         if (c.cancel)
-            ::kill(child, SIGKILL);
+            endNow(child);
     }
 
     std::vector<double> numbers;
@@ -515,7 +526,7 @@ void StrategyLibrary::watch(std::shared_ptr<Core> core)
     }
     // Whatever it has not sent is not coming: it failed (or was killed, or
     // sent nonsense and is killed now).
-    ::kill(child, SIGKILL);
+    endNow(child);
     ::close(channel[0]);
     {
         std::lock_guard lock(c.handoverMutex);
