@@ -256,11 +256,16 @@ StrategyLibrary::~StrategyLibrary()
     std::unique_lock lock(c.mutex);
     // Killed and not waited for: the thread that forked it reaps it once it
     // is gone.
-    if (c.child > 0)
+    const bool killed = c.child > 0;
+    if (killed)
         endNow(c.child);
     if (!c.thread.joinable())
         return;
-    if (c.running && c.lowest && !c.threadEnded.wait_for(lock, LowestGrace, [&c] { return !c.running; })) {
+    // The thread that waits on that process sees it gone only once the
+    // system has run it to its end, which a busy machine delays: it is left
+    // to reap it and end by itself, or to end with the program.
+    if (c.running && c.lowest
+        && (killed || !c.threadEnded.wait_for(lock, LowestGrace, [&c] { return !c.running; }))) {
         c.thread.detach();
         return;
     }
