@@ -70,7 +70,9 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds patience, 
             || !(S_ISREG(st.st_mode) || (m_lockPath.empty() && S_ISDIR(st.st_mode))))
             break; // something else stands at the lock file's name
 
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
+        // Rounded up, so that the wait is never a fraction of a millisecond
+        // short of the patience.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
         switch (lockWithin(m_fd.get(), LOCK_EX, std::max(left, std::chrono::milliseconds(0)), stop)) {
         case Locking::Held: break;
         case Locking::Unsupported:

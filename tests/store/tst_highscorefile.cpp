@@ -1070,7 +1070,7 @@ void TestHighScoreFile::waitsForAnotherGameBriefly()
     QCOMPARE(contents(dir, "kwintop.dat"), written ? fixture("reset.dat") : fixture("ordered.dat"));
     QVERIFY2(waited >= qMax(heldFor, 0) && waited < (written ? 500 : 1500), qPrintable(QString::number(waited)));
     if (!written)
-        QVERIFY(waited >= 600);
+        QVERIFY2(waited >= 600, qPrintable(QString::number(waited)));
     // The game that took the lock file removes it; one still held is not ours.
     QCOMPARE(QFile::exists(dir.filePath("kwintop.dat.lock")), !written);
 }
