@@ -56,7 +56,12 @@ for _ in 1 2; do
   busy+=($!)
 done
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# stamp VAR: the time in milliseconds into VAR, without starting a process
+# (a `date` would itself wait for a busy core, and be timed with the game).
+stamp() {
+  local us=${EPOCHREALTIME//[.,]/}
+  printf -v "$1" '%d' $((us / 1000))
+}
 
 # gone PID: the process has ended (no longer there, or a zombie).
 gone() { [ ! -e "/proc/$1" ] || [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)" = Z ]; }
@@ -90,17 +95,10 @@ one() {
     sleep 0.05
   done
   sleep 0.2
-  local start kids
+  local start now kids
   kids=$(pgrep -P "$pid" || true)
-  if [ "$how" = exit ]; then
-    xdotool windowfocus --sync "$board" 2>/dev/null || true
-    start=$(now_ms)
-    xdotool key alt+e
-  else
-    start=$(now_ms)
-    kill -TERM "$pid"
-  fi
-  # A run that goes on too long is cut off, and counted so.
+  # A run that goes on too long is cut off, and counted so. Started before
+  # the clock, so that starting it is not timed.
   (
     trap 'kill "$nap" 2>/dev/null; exit 0' TERM
     sleep "$give_up" &
@@ -109,15 +107,27 @@ one() {
     kill -KILL "$pid" 2>/dev/null
   ) &
   local guard=$!
+  if [ "$how" = exit ]; then
+    xdotool windowfocus --sync "$board" 2>/dev/null || true
+    stamp start
+    xdotool key alt+e
+  else
+    stamp start
+    kill -TERM "$pid"
+  fi
   wait "$pid" || true
   local end all
-  end=$(now_ms)
+  stamp end
   kill "$guard" 2>/dev/null || true
   wait "$guard" 2>/dev/null || true
   for kid in $kids; do
-    while ! gone "$kid" && [ $(($(now_ms) - start)) -lt $((give_up * 1000)) ]; do sleep 0.005; done
+    while ! gone "$kid"; do
+      stamp now
+      [ $((now - start)) -lt $((give_up * 1000)) ] || break
+      sleep 0.005
+    done
   done
-  all=$(now_ms)
+  stamp all
   rm -rf "$folder"
   echo $((end - start)) $((all - start))
 }
