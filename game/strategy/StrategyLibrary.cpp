@@ -9,6 +9,7 @@
 #include <exception>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <fcntl.h>
@@ -75,11 +76,16 @@ struct Message {
 // Far more totals than a game can make: a larger count is no message.
 constexpr std::size_t MaxTotals = 1 << 16;
 
-bool writeAll(int fd, const void* data, std::size_t size)
+// Moves `size` bytes through the pipe with `call` (::read or ::write),
+// carrying on after a short or interrupted call; false at the pipe's end or
+// on an error.
+template <typename Data, typename Call>
+bool whole(Call call, int fd, Data* data, std::size_t size)
 {
-    const char* at = static_cast<const char*>(data);
+    using Byte = std::conditional_t<std::is_const_v<Data>, const char, char>;
+    Byte* at = static_cast<Byte*>(data);
     while (size > 0) {
-        const ssize_t n = ::write(fd, at, size);
+        const ssize_t n = call(fd, at, size);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -90,19 +96,14 @@ bool writeAll(int fd, const void* data, std::size_t size)
     return true;
 }
 
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    return whole(::write, fd, data, size);
+}
+
 bool readAll(int fd, void* data, std::size_t size)
 {
-    char* at = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::read(fd, at, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return whole(::read, fd, data, size);
 }
 
 // The forked process keeps nothing of the game's but the pipe `keep`: the
