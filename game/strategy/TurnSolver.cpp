@@ -235,20 +235,8 @@ double TurnSolver::commitValue(int box, int row, double self) const
 
 void TurnSolver::commitValues(int box, double self, double* out) const
 {
-    if (box == KwintopBox || box == ExtraBox) {
-        const double five = box == KwintopBox ? m_kwintopFive[0] : ExtraBoxPoints + self;
-        const double other = box == KwintopBox ? m_kwintopOther[0] : m_extraOther[0];
-        for (int row = 0; row < DiceSets::RollCount; ++row)
-            out[row] = m_dice.fiveAlike(row) ? five : other;
-    } else if (box <= Sixes) {
-        const double* upper = m_upper[box].data();
-        for (int row = 0; row < DiceSets::RollCount; ++row)
-            out[row] = upper[m_dice.counts(row)[box] * m_width];
-    } else {
-        const double after = m_after[box][0];
-        for (int row = 0; row < DiceSets::RollCount; ++row)
-            out[row] = m_points[box][row] + after;
-    }
+    for (int row = 0; row < DiceSets::RollCount; ++row)
+        out[row] = commitValue(box, row, self);
 }
 
 } // namespace kwintop
