@@ -5,7 +5,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -80,6 +82,81 @@ QString kindOf(mode_t mode)
     return QStringLiteral("no plain file");
 }
 
+// QSettings turns a value that reads "@Variant(...)" or "@DateTime(...)"
+// into a QVariant through QDataStream, which believes the counts written
+// inside it: a dozen bytes can ask for gigabytes and end the game. The
+// store only ever holds text, so a file with such a value was not written
+// by the game, and it is refused before QSettings reads it.
+//
+// The file is unescaped as QSettings unescapes a value (the escapes of C,
+// hexadecimal and octal ones wrapping at 16 bits as there, quotes dropped,
+// a line continued by a backslash joined) and cut wherever a value or an
+// element of a list may begin: at every comma, equals sign and line end.
+// Cutting where QSettings would not can only find more, never less.
+bool holdsBinaryValue(const QByteArray& text)
+{
+    static constexpr std::array<std::u16string_view, 2> Binary{u"@Variant(", u"@DateTime("};
+    constexpr std::size_t Longest = 10;
+    constexpr std::string_view Simple = "abfnrtv\"?'\\", SimpleAs = "\a\b\f\n\r\t\v\"?'\\";
+
+    std::u16string head; // the first characters of the element being read
+    bool found = false;
+    const auto element = [&] {
+        for (const std::u16string_view binary : Binary)
+            found = found || std::u16string_view(head).starts_with(binary);
+        head.clear();
+    };
+    const auto add = [&](char16_t c) {
+        if (head.empty() && (c == u' ' || c == u'\t'))
+            return;
+        if (head.size() < Longest)
+            head += c;
+    };
+    const auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
+    const auto hexValue = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n && !found;) {
+        const char c = text[i++];
+        if (c == ',' || c == '=' || c == '\n' || c == '\r') {
+            element();
+        } else if (c == '"') {
+            // quotes only group; they add nothing to the value
+        } else if (c != '\\') {
+            add(char16_t(static_cast<unsigned char>(c)));
+        } else if (i < n) {
+            const char e = text[i++];
+            if (const std::size_t k = Simple.find(e); k != std::string_view::npos) {
+                add(char16_t(SimpleAs[k]));
+            } else if (e == 'x') {
+                if (i < n && hexValue(text[i]) >= 0) {
+                    char16_t value = 0;
+                    for (; i < n && hexValue(text[i]) >= 0; ++i)
+                        value = char16_t(value * 16 + hexValue(text[i]));
+                    add(value);
+                }
+            } else if (isOctal(e)) {
+                char16_t value = char16_t(e - '0');
+                for (; i < n && isOctal(text[i]); ++i)
+                    value = char16_t(value * 8 + (text[i] - '0'));
+                add(value);
+            } else if (e == '\n' || e == '\r') {
+                if (i < n && (text[i] == '\n' || text[i] == '\r') && text[i] != e)
+                    ++i;
+            }
+            // any other escaped character is dropped
+        }
+    }
+    element();
+    return found;
+}
+
 } // namespace
 
 SettingsStore::SettingsStore() = default;
@@ -105,8 +182,14 @@ QString SettingsStore::fileProblem()
         for (const QString& name : {app, organisation}) {
             const QString path = folder + name;
             struct stat st {};
-            if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+            if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+                continue;
+            if (!S_ISREG(st.st_mode))
                 return QStringLiteral("%1 is %2, not a file").arg(path, kindOf(st.st_mode));
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && holdsBinaryValue(file.readAll()))
+                return QStringLiteral("%1 holds a value in binary form (@Variant or @DateTime), which the game never writes")
+                    .arg(path);
         }
     }
     // The lock beside the file it writes is made anew or taken over from a

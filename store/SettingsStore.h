@@ -18,7 +18,8 @@ namespace kwintop {
 //
 // The store's files are looked at before each use: a pipe, socket, device
 // or folder where the store reads a file, or anything but a file where it
-// puts its lock, would hang the game or loop for ever inside QSettings. From
+// puts its lock, would hang the game or loop for ever inside QSettings, and
+// a value in QSettings' binary form could make it ask for gigabytes. From
 // the first such find on, the store is unavailable for the rest of the run:
 // reading gives the defaults, writing does nothing, and one line on stderr
 // says why.
@@ -49,7 +50,7 @@ public:
     bool available();
 
     // Why the store's files cannot be used safely right now, empty when
-    // they can. Looks without opening anything.
+    // they can. Reads the files but never opens anything that is not one.
     static QString fileProblem();
 
     // The text read as a decimal number: leading blanks skipped, 0 when it

@@ -58,6 +58,8 @@ private slots:
     void digestIsSha256Hex();
     void loadsAccessCodes_data();
     void loadsAccessCodes();
+    void refusesBinaryValues_data();
+    void refusesBinaryValues();
 
 private:
     QString userFile() const { return m_dir->filePath("user/Kwintop/Kwintop.conf"); }
@@ -323,6 +325,65 @@ void TestSettingsStore::loadsAccessCodes()
 
     QCOMPARE(QString::fromStdString(mod.UnlockPassword), unlock);
     QCOMPARE(QString::fromStdString(mod.CheatPassword), cheat);
+}
+
+void TestSettingsStore::refusesBinaryValues_data()
+{
+    QTest::addColumn<bool>("systemWide");
+    QTest::addColumn<QByteArray>("conf");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("dieColor"); // as read
+
+    // Found by fuzzing: a count inside the value asks QSettings for 25 GB.
+    const QByteArray gigabytes = QByteArray::fromBase64(
+        "W0NvbmZpZ291bmQ9IjEuNTAwMDAwMSIKCltHZW5lcmFsXQp4PUBWYXJpYW50KFwwXDBcMAtc/////3g3ZikKXHhdCgAAAABEKTB6X3NldHRp"
+        "bmdpKFIpCldhcm5pbmc9MSwgMgpTb3VuZD0iMS4=");
+    const QByteArray red = "[Config]\nDieColor=R\n";
+    QTest::newRow("a count asking for gigabytes") << false << gigabytes << true << "W";
+    QTest::newRow("in a section of its own") << false << red + "[Other]\nx=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\n"
+                                             << true << "W";
+    QTest::newRow("system-wide") << true << red + "Sound=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\n" << true << "W";
+    QTest::newRow("date and time") << false << red + "Sound=@DateTime(\\0)\n" << true << "W";
+    QTest::newRow("at sign in hexadecimal") << false << red + "Sound=\\x40Variant(\\0)\n" << true << "W";
+    QTest::newRow("at sign in octal") << false << red + "Sound=\\100Variant(\\0)\n" << true << "W";
+    QTest::newRow("hexadecimal past 16 bits") << false << red + "Sound=\\x10040Variant(\\0)\n" << true << "W";
+    QTest::newRow("quoted, second in a list") << false << red + "Sound=1, \"@Variant(\\0)\"\n" << true << "W";
+    QTest::newRow("continued line") << false << red + "Sound= \\\n@Variant(\\0)\n" << true << "W";
+
+    // Text that only looks like it is read as text.
+    QTest::newRow("at sign doubled by the store") << false << QByteArray("[Config]\nDieColor=@@Variant(R)\n") << false
+                                                  << "@Variant(R)";
+    QTest::newRow("byte array") << false << QByteArray("[Config]\nDieColor=@ByteArray(R)\n") << false << "R";
+    QTest::newRow("no at sign") << false << QByteArray("[Config]\nDieColor=Variant(R)\n") << false << "Variant(R)";
+    QTest::newRow("escaped at sign, no binary") << false << QByteArray("[Config]\nDieColor=\\x40R\n") << false << "@R";
+}
+
+void TestSettingsStore::refusesBinaryValues()
+{
+    QFETCH(bool, systemWide);
+    QFETCH(QByteArray, conf);
+    QFETCH(bool, refused);
+    QFETCH(QString, dieColor);
+    const QString path = systemWide ? systemFile() : userFile();
+    put(path, conf);
+
+    const QString problem = SettingsStore::fileProblem();
+    QCOMPARE(!problem.isEmpty(), refused);
+    ModKwintop mod;
+    SettingsStore store;
+    store.read(mod);
+    QCOMPARE(QString::fromStdString(mod.DieColor), dieColor);
+    if (!refused)
+        return;
+
+    // Told why, with the defaults for this run, and the file kept as it is.
+    QVERIFY2(problem.contains(path), qPrintable(problem));
+    QCOMPARE(int(mod.SoundOn), 1);
+    store.write("B", 0, 0);
+    store.setAskBeforeBestPlay(false);
+    QCOMPARE(contents(path), conf);
+    AccessCodes::load(mod);
+    QCOMPARE(QString::fromStdString(mod.UnlockPassword), QString::fromLatin1(MarbleDigest));
 }
 
 QTEST_GUILESS_MAIN(TestSettingsStore)
